@@ -1,0 +1,49 @@
+# zorvan_library(NAME DIR [DEPS...]): one static library from every .cpp under DIR.
+function(zorvan_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN} zorvan_third_party)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN} zorvan_third_party)
+endfunction()
+
+# zorvan_tests(DIR LIB): one test program per *_test.cpp under tests/DIR.
+# A file named *_gl_test.cpp needs a display and gets the label "display".
+function(zorvan_tests dir lib)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  string(REPLACE "/" "_" prefix "${dir}")
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/support/*.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target test_${prefix}_${stem})
+    add_executable(${target} ${src} ${support})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_test(NAME ${prefix}/${stem} COMMAND ${target})
+    set_tests_properties(${prefix}/${stem} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 600)
+    if(stem MATCHES "_gl_test$")
+      set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)
+    endif()
+  endforeach()
+
+  # Google Benchmark programs: built by the "benchmarks" target only.
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_bench.cpp)
+  if(benches AND TARGET benchmark::benchmark)
+    foreach(src ${benches})
+      get_filename_component(stem ${src} NAME_WE)
+      set(target bench_${prefix}_${stem})
+      add_executable(${target} EXCLUDE_FROM_ALL ${src})
+      target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_link_libraries(${target} PRIVATE ${lib} benchmark::benchmark benchmark::benchmark_main)
+      add_dependencies(benchmarks ${target})
+    endforeach()
+  endif()
+endfunction()

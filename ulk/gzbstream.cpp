@@ -1,0 +1,43 @@
+#include "ulk/gzbstream.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace ulk {
+
+gzbstream::gzbstream(const std::string& path, const char* mode)
+    : file_(gzopen(path.c_str(), mode)), failed_(false) {}
+
+gzbstream::~gzbstream() {
+    if (file_) gzclose(file_);
+}
+
+bool gzbstream::read(void* buffer, int32_t n) {
+    if (!file_ || failed_ || n < 0) return false;
+    if (n == 0) return true;
+    return gzread(file_, buffer, static_cast<unsigned>(n)) == n;
+}
+
+void gzbstream::write(const void* buffer, int32_t n) {
+    if (!file_ || n <= 0) return;
+    gzwrite(file_, buffer, static_cast<unsigned>(n));
+}
+
+int32_t gzbstream::tellRead() { return file_ ? static_cast<int32_t>(gztell(file_)) : -1; }
+
+void gzbstream::seekRead(int32_t position) {
+    if (file_) gzseek(file_, position, SEEK_SET);
+}
+
+void gzbstream::seekReadRelative(int32_t offset) {
+    if (file_) gzseek(file_, offset, SEEK_CUR);
+}
+
+int32_t gzbstream::size() { throw std::runtime_error("gzbstream::size() : not implemented"); }
+
+bool gzbstream::eof() { return file_ == nullptr || failed_ || gzeof(file_) == 1; }
+
+bool gzbstream::fail() { return file_ == nullptr || failed_; }
+
+}  // namespace ulk

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "ulk/bstream.h"
+
+typedef struct gzFile_s* gzFile;
+
+namespace ulk {
+
+// Stream over one gzip file (replays). One position serves both sides.
+class gzbstream : public bstream {
+public:
+    // A failed open raises nothing; fail() reports it.
+    gzbstream(const std::string& path, const char* mode);
+    ~gzbstream() override;
+    gzbstream(const gzbstream&) = delete;
+    gzbstream& operator=(const gzbstream&) = delete;
+
+    bool read(void* buffer, int32_t n) override;
+    void write(const void* buffer, int32_t n) override;
+
+    int32_t tellRead() override;
+    void seekRead(int32_t position) override;
+    void seekReadRelative(int32_t offset) override;
+    int32_t tellWrite() override { return tellRead(); }
+    void seekWrite(int32_t position) override { seekRead(position); }
+    void seekWriteRelative(int32_t offset) override { seekReadRelative(offset); }
+
+    // Not known without decompressing everything: raises.
+    int32_t size() override;
+    bool eof() override;
+    bool fail() override;
+    int64_t remaining() override { return -1; }
+    void markFailed() override { failed_ = true; }
+
+private:
+    gzFile file_;
+    bool failed_;
+};
+
+}  // namespace ulk

@@ -1,0 +1,7 @@
+#include "zorvan/core/Error.h"
+
+namespace zorvan {
+
+void throwError(const std::string& text) { throw Error(text); }
+
+}  // namespace zorvan
