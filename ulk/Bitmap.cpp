@@ -356,7 +356,7 @@ bool Bitmap::decodeBMP(const void* data, size_t size) {
     const uint16_t bitsPerPixel = in.u16();
     in.skip(6 * 4);  // compression, image size, resolutions, colours
     if (!in.ok() || bitsPerPixel != 24) return false;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     // Rows are 3 bytes a pixel, unpadded, right after the 54 header bytes.
     if (int64_t(width) * height * 3 > static_cast<int64_t>(in.remaining())) return false;
     if (!resizeChecked(width, height)) return false;
