@@ -18,13 +18,11 @@ constexpr int32_t kHeaderSize = 10;
 // cannot be what the compressed bytes hold.
 constexpr int64_t kMaxInflateRatio = 1032;
 
-// Reads n bytes at pos and moves pos past them. Streams report a short read
-// differently (a false return, a failed state, or an end flag that is set
-// even after a read that was exact), so success is judged by the position.
+// Reads n bytes at pos and moves pos past them; false on a short read.
 bool readAt(bistream& in, void* buffer, int32_t n, int64_t& pos) {
     in.read(buffer, n);
     pos += n;
-    return in.tell() == pos;
+    return !in.readFailed();
 }
 
 }  // namespace
@@ -94,7 +92,7 @@ bool QRBExtracter::get(const std::string& name, bbuffer& target) {
     int64_t pos = it->second;
     if (size_ - pos < 8) return false;
     stream_.seek(it->second);
-    if (stream_.tell() != pos) return false;
+    if (stream_.readFailed() || stream_.tell() != pos) return false;
     int32_t uncompressed = 0;
     int32_t compressed = 0;
     if (!readAt(stream_, &uncompressed, 4, pos) || !readAt(stream_, &compressed, 4, pos)) return false;
