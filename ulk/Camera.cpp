@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "ulk/ReadGuard.h"
 #include "ulk/streamio.h"
 
 namespace ulk {
@@ -27,9 +26,12 @@ void Camera::serialize(bostream& out) const {
 }
 
 bool Camera::readCameraFields(bistream& in) {
-    ReadGuard r(in);
-    r.v4(position_).v4(target_).v3(up_).f(near_).f(far_);
-    return r.ok();
+    readVector4(in, position_);
+    readVector4(in, target_);
+    readVector3(in, up_);
+    readInt32(in, near_);
+    readInt32(in, far_);
+    return !in.readFailed();
 }
 
 bool Camera::deserialize(bistream& in) {
@@ -80,9 +82,11 @@ void OrthographicCamera::serialize(bostream& out) const {
 bool OrthographicCamera::deserialize(bistream& in) {
     OrthographicCamera read(*this);
     if (!read.readCameraFields(in)) return false;
-    ReadGuard r(in);
-    r.f(read.left_).f(read.right_).f(read.bottom_).f(read.top_);
-    if (!r.ok()) return false;
+    readInt32(in, read.left_);
+    readInt32(in, read.right_);
+    readInt32(in, read.bottom_);
+    readInt32(in, read.top_);
+    if (in.readFailed()) return false;
     *this = read;
     return true;
 }

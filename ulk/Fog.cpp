@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 
-#include "ulk/ReadGuard.h"
 #include "ulk/streamio.h"
 
 namespace ulk {
@@ -37,9 +36,12 @@ bool Fog::deserialize(bistream& in) {
     vector4 reserved, color;
     float start = 0, end = 0;
     bool enabled = false;
-    ReadGuard r(in);
-    r.v4(reserved).v4(color).f(start).f(end).b(enabled);
-    if (!r.ok()) return false;
+    readVector4(in, reserved);
+    readVector4(in, color);
+    readInt32(in, start);
+    readInt32(in, end);
+    readBool(in, enabled);
+    if (in.readFailed()) return false;
     reserved_ = reserved;
     color_ = color;
     start_ = start;

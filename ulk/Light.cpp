@@ -1,6 +1,5 @@
 #include "ulk/Light.h"
 
-#include "ulk/ReadGuard.h"
 #include "ulk/streamio.h"
 
 namespace ulk {
@@ -71,9 +70,15 @@ bool Light::deserialize(bistream& in) {
     vector4 position, ambient, diffuse, specular;
     float constant = 0, linear = 0, quadratic = 0;
     bool enabled = false;
-    ReadGuard r(in);
-    r.v4(position).v4(ambient).v4(diffuse).v4(specular).f(constant).f(linear).f(quadratic).b(enabled);
-    if (!r.ok()) return false;
+    readVector4(in, position);
+    readVector4(in, ambient);
+    readVector4(in, diffuse);
+    readVector4(in, specular);
+    readInt32(in, constant);
+    readInt32(in, linear);
+    readInt32(in, quadratic);
+    readBool(in, enabled);
+    if (in.readFailed()) return false;
     position_ = position;
     ambient_ = ambient;
     diffuse_ = diffuse;

@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 
-#include "ulk/ReadGuard.h"
 #include "ulk/streamio.h"
 
 namespace ulk {
@@ -34,9 +33,12 @@ void Material::serialize(bostream& out) const {
 
 bool Material::deserialize(bistream& in) {
     Material read;
-    ReadGuard r(in);
-    r.v4(read.ambient).v4(read.diffuse).v4(read.specular).v4(read.emission).f(read.shininess);
-    if (!r.ok()) return false;
+    readVector4(in, read.ambient);
+    readVector4(in, read.diffuse);
+    readVector4(in, read.specular);
+    readVector4(in, read.emission);
+    readInt32(in, read.shininess);
+    if (in.readFailed()) return false;
     *this = read;
     return true;
 }

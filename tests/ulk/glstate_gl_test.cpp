@@ -234,7 +234,7 @@ TEST_F(MaterialTest, RoundTripKeepsTheBytesAndTruncationChangesNothing) {
     ulk::bbuffer truncated = bufferOf(shortForm);
     ulk::Material untouched;
     EXPECT_FALSE(untouched.deserialize(truncated));
-    EXPECT_TRUE(truncated.fail());
+    EXPECT_TRUE(truncated.readFailed());
     EXPECT_EQ(60.0f, untouched.shininess);
     EXPECT_EQ(0.8f, untouched.diffuse.x);
 }
