@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace ulktest {
 
@@ -19,9 +21,17 @@ bool open() {
         failure = "DISPLAY is not set (run under Xvfb or xvfb-run)";
         return false;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        failure = std::string("SDL_Init: ") + SDL_GetError();
-        return false;
+    // Xvfb now and then drops a connection made while other test programs
+    // connect and disconnect at the same moment (SDL opens the display
+    // twice in a row); a short pause and another try gets through.
+    int attempts = 0;
+    while (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (++attempts == 50) {
+            failure = std::string("SDL_Init: ") + SDL_GetError();
+            return false;
+        }
+        SDL_Quit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::atexit(SDL_Quit);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
