@@ -28,7 +28,9 @@ bistream& readString(bistream& in, std::string& s) {
     int32_t n = 0;
     if (!in.read(&n, 4) || !checkCount(in, n, 1)) return in;
     s.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) in.read(&s[i], 1);
+    // A short stream leaves the rest zero; stop at the first failed read.
+    for (int32_t i = 0; i < n; ++i)
+        if (!in.read(&s[i], 1)) break;
     return in;
 }
 
@@ -47,8 +49,8 @@ bistream& readWString(bistream& in, std::wstring& s) {
     if (!in.read(&n, 4) || !checkCount(in, n, 2)) return in;
     s.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        uint16_t unit = static_cast<uint16_t>(s[i]);
-        in.read(&unit, 2);
+        uint16_t unit = 0;
+        if (!in.read(&unit, 2)) break;
         s[i] = static_cast<wchar_t>(unit);
     }
     return in;

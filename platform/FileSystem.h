@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Thin POSIX file-system calls. Paths are used as given (relative paths are
+// relative to the working directory); nothing here throws.
+
+// The path names a directory (symbolic links followed).
+bool isDirectory(const std::string& path);
+// The path names a regular file (symbolic links followed).
+bool isFile(const std::string& path);
+
+// True only when the directory was made now; an existing one gives false.
+bool createDirectory(const std::string& path);
+// Removes an empty directory.
+bool removeDirectory(const std::string& path);
+// Removes a file or a symbolic link; never a directory.
+bool removeFile(const std::string& path);
+
+// Fills names with every entry of the directory, hidden ones included:
+// "." and ".." first, then the rest in the order the system reports them.
+// A directory that cannot be opened gives false and an empty list.
+bool listDirectory(const std::string& path, std::vector<std::string>& names);
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// True when a running process is named executableName, compared without
+// regard to ASCII case against each process's command name (/proc/<pid>/comm,
+// which the kernel cuts to 15 bytes) and the file name of its executable
+// (/proc/<pid>/exe, readable for one's own processes). Without a readable
+// process directory the answer is false. The name is only compared, never
+// run or passed on.
+bool isProcessRunning(const std::string& executableName, const std::string& procRoot = "/proc");
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/SystemFont.h"
+
+namespace platform {
+
+std::string systemFontPath() { return std::string(); }
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "ulk/PointCollision.h"
+#include "ulk/SimplePolygonCollision.h"
+#include "ulk/bbuffer.h"
+
+namespace {
+
+using ulk::Box;
+using ulk::vector4;
+
+std::vector<unsigned char> bytesOf(const ulk::bbuffer& b) {
+    return std::vector<unsigned char>(b.bytes().begin(), b.bytes().end());
+}
+
+ulk::bbuffer bufferOf(const std::vector<unsigned char>& bytes) {
+    ulk::bbuffer b;
+    b.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return b;
+}
+
+void expectVec(const vector4& got, const vector4& want, const char* what) {
+    EXPECT_EQ(got.x, want.x) << what;
+    EXPECT_EQ(got.y, want.y) << what;
+    EXPECT_EQ(got.z, want.z) << what;
+    EXPECT_EQ(got.w, want.w) << what;
+}
+
+ulk::PointCollision sphere(const vector4& p, float r) {
+    ulk::PointCollision s;
+    s.setPosition(p);
+    s.setRadius(r);
+    return s;
+}
+
+}  // namespace
+
+TEST(PointCollision, BoundingBoxFollowsTheDirtyFlag) {
+    ulk::PointCollision s;
+    EXPECT_EQ(s.getType(), 2);
+    EXPECT_FALSE(s.isDirty());
+    expectVec(s.getBoundingBox().max, vector4(0, 0, 0, 1), "fresh shape: zero box");
+
+    s.setPosition(vector4(1, -2, 0.5f, 1));
+    s.setRadius(2);
+    EXPECT_TRUE(s.isDirty());
+    Box b = s.getBoundingBox();
+    EXPECT_FALSE(s.isDirty());
+    expectVec(b.max, vector4(3, 0, 2.5f, 1), "max");
+    expectVec(b.min, vector4(-1, -4, -1.5f, 1), "min");
+    expectVec(s.getCenter(), vector4(1, -2, 0.5f, 1), "centre is the position");
+    EXPECT_EQ(s.getSphere().radius, 2);
+}
+
+// The cached box of a clean shape is returned as it stands, never rebuilt:
+// a shape read back clean with a box that does not match its position keeps
+// that box (the stream says so) until its owner marks it dirty.
+TEST(PointCollision, CleanShapeReturnsItsCacheUnchanged) {
+    const std::vector<unsigned char> bytes = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F,  // position (0,0,0,1)
+        0x00, 0x00, 0x80, 0x3F,                                      // radius 1
+        0x00,                                                        // clean
+        0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x20, 0x41,
+        0x00, 0x00, 0x80, 0x3F,                                      // max (10,10,10,1)
+        0x00, 0x00, 0x10, 0x41, 0x00, 0x00, 0x10, 0x41, 0x00, 0x00, 0x10, 0x41,
+        0x00, 0x00, 0x80, 0x3F};                                     // min (9,9,9,1)
+    ulk::bbuffer in = bufferOf(bytes);
+    ulk::PointCollision s;
+    ASSERT_TRUE(s.deserialize(in));
+    expectVec(s.getBoundingBox().max, vector4(10, 10, 10, 1), "stored max kept");
+    s.setDirty();
+    expectVec(s.getBoundingBox().max, vector4(1, 1, 1, 1), "rebuilt once dirty");
+}
+
+TEST(PointCollision, StreamForm) {
+    ulk::PointCollision s = sphere(vector4(1, -2, 0.5f, 1), 2);
+    ulk::bbuffer dirty;
+    s.serialize(dirty);
+    const std::vector<unsigned char> dirtyBytes = {
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0,  // position x 1, y -2
+        0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F,  // z 0.5, w 1
+        0x00, 0x00, 0x00, 0x40,                          // radius 2
+        0x01,                                            // dirty
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F,   // stale max (0,0,0,1)
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F};  // stale min (0,0,0,1)
+    EXPECT_EQ(bytesOf(dirty), dirtyBytes);
+
+    s.getBoundingBox();
+    ulk::bbuffer clean;
+    s.serialize(clean);
+    const std::vector<unsigned char> cleanBytes = {
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0,
+        0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0x3F,  // position as before
+        0x00, 0x00, 0x00, 0x40,                          // radius 2
+        0x00,                                            // clean
+        0x00, 0x00, 0x40, 0x40, 0, 0, 0, 0,              // max x 3, y 0
+        0x00, 0x00, 0x20, 0x40, 0x00, 0x00, 0x80, 0x3F,  // z 2.5, w 1
+        0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xC0,  // min x -1, y -4
+        0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00, 0x80, 0x3F}; // z -1.5, w 1
+    EXPECT_EQ(bytesOf(clean), cleanBytes);
+
+    // Read back, both forms give the same bytes again.
+    for (const auto* bytes : {&dirtyBytes, &cleanBytes}) {
+        ulk::bbuffer in = bufferOf(*bytes);
+        ulk::PointCollision back;
+        ASSERT_TRUE(back.deserialize(in));
+        ulk::bbuffer again;
+        back.serialize(again);
+        EXPECT_EQ(bytesOf(again), *bytes);
+    }
+}
+
+TEST(PointCollision, TruncatedStreamLeavesTheShape) {
+    ulk::PointCollision s = sphere(vector4(1, 2, 3, 1), 4);
+    ulk::bbuffer full;
+    s.serialize(full);
+    for (size_t n : {size_t(0), size_t(20), size_t(52)}) {
+        std::vector<unsigned char> bytes = bytesOf(full);
+        bytes.resize(n);
+        ulk::bbuffer in = bufferOf(bytes);
+        ulk::PointCollision target = sphere(vector4(7, 7, 7, 1), 1);
+        EXPECT_FALSE(target.deserialize(in)) << n << " bytes";
+        EXPECT_TRUE(in.fail()) << n << " bytes";
+        expectVec(target.getPosition(), vector4(7, 7, 7, 1), "position kept");
+        EXPECT_EQ(target.getRadius(), 1);
+        EXPECT_TRUE(target.isDirty());
+    }
+}
+
+// Worker threads read one dirty shape at once (the thread sanitizer build
+// checks that this is race-free); all of them see the rebuilt box.
+TEST(PointCollision, ConcurrentReadersOfADirtyShape) {
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 200; ++round) {
+        ulk::PointCollision s = sphere(vector4(float(round), 0, 0, 1), 1);
+        std::atomic<int> arrived(0);
+        std::vector<float> seen(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                // Start together so that several find the shape dirty.
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads) std::this_thread::yield();
+                seen[t] = s.getBoundingBox().max.x;
+            });
+        for (auto& th : threads) th.join();
+        for (float x : seen) EXPECT_EQ(x, round + 1.0f);
+        EXPECT_FALSE(s.isDirty());
+    }
+}
+
+TEST(SimplePolygonCollision, StoredBoundingBox) {
+    ulk::SimplePolygonCollision p;
+    EXPECT_EQ(p.getType(), 5);
+    p.setVertices({vector4(1, -2, 3, 1), vector4(-4, 5, 0, 1), vector4(2, 0, -6, 1)});
+    // Not derived until asked: the stored box stays as set.
+    expectVec(p.getBoundingBox().max, vector4(0, 0, 0, 1), "stored box");
+    p.updateBoundingBox();
+    expectVec(p.getBoundingBox().max, vector4(2, 5, 3, 1), "max");
+    expectVec(p.getBoundingBox().min, vector4(-4, -2, -6, 1), "min");
+
+    p.setVertices({});
+    p.updateBoundingBox();
+    expectVec(p.getBoundingBox().max, vector4(0, 0, 0, 1), "no vertices: zero box");
+}
