@@ -4,7 +4,7 @@
 
 namespace ulk {
 
-bbuffer::bbuffer() : readPos_(0), writePos_(0) { bytes_.reserve(128); }
+bbuffer::bbuffer() : readPos_(0), writePos_(0), readFailed_(false) { bytes_.reserve(128); }
 
 bbuffer::~bbuffer() {}
 
@@ -12,6 +12,7 @@ bool bbuffer::read(void* buffer, int32_t n) {
     const int64_t end = static_cast<int64_t>(readPos_) + n;
     if (n < 0 || readPos_ < 0 || end > static_cast<int64_t>(bytes_.size())) {
         readPos_ = size();
+        readFailed_ = true;
         return false;
     }
     if (n > 0) std::memcpy(buffer, bytes_.data() + readPos_, static_cast<size_t>(n));
@@ -37,12 +38,16 @@ int64_t bbuffer::remaining() {
     return static_cast<int64_t>(bytes_.size()) - readPos_;
 }
 
-void bbuffer::markFailed() { readPos_ = size(); }
+void bbuffer::markFailed() {
+    readPos_ = size();
+    readFailed_ = true;
+}
 
 void bbuffer::clear() {
     bytes_.clear();
     readPos_ = 0;
     writePos_ = 0;
+    readFailed_ = false;
 }
 
 }  // namespace ulk

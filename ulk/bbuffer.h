@@ -26,6 +26,7 @@ public:
     bool fail() override;
     int64_t remaining() override;
     void markFailed() override;
+    bool readFailed() override { return readFailed_; }
 
     // Removes all bytes (capacity stays); both positions back to 0.
     void clear();
@@ -38,6 +39,7 @@ private:
     std::vector<char> bytes_;
     int32_t readPos_;
     int32_t writePos_;
+    bool readFailed_;
 };
 
 }  // namespace ulk

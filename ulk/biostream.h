@@ -26,6 +26,7 @@ public:
     bool fail() override;
     int64_t remaining() override;
     void markFailed() override;
+    bool readFailed() override { return fail(); }
 
 private:
     std::iostream& stream_;

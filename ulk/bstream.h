@@ -23,6 +23,10 @@ public:
     // Puts the stream into its failed state: a reader found a length or
     // count that the stream cannot hold. Every later read fails.
     virtual void markFailed() = 0;
+    // True once a read came up short or markFailed() was called. Unlike
+    // fail(), a read that ends exactly at the end of the data leaves it false,
+    // so readers tell a truncated record from a complete one with it.
+    virtual bool readFailed() = 0;
 };
 
 // Output side of a byte stream.

@@ -16,7 +16,9 @@ gzbstream::~gzbstream() {
 bool gzbstream::read(void* buffer, int32_t n) {
     if (!file_ || failed_ || n < 0) return false;
     if (n == 0) return true;
-    return gzread(file_, buffer, static_cast<unsigned>(n)) == n;
+    if (gzread(file_, buffer, static_cast<unsigned>(n)) == n) return true;
+    failed_ = true;
+    return false;
 }
 
 void gzbstream::write(const void* buffer, int32_t n) {

@@ -32,6 +32,7 @@ public:
     bool fail() override;
     int64_t remaining() override { return -1; }
     void markFailed() override { failed_ = true; }
+    bool readFailed() override { return file_ == nullptr || failed_; }
 
 private:
     gzFile file_;

@@ -368,3 +368,25 @@ TEST(Gzbstream, HostileLengthsFailCleanly) {
     }
     std::remove(path.c_str());
 }
+
+// fail() is also true after a read that ends exactly at the end; readFailed()
+// tells a complete record from a truncated one.
+TEST(Bbuffer, ReadFailedSeparatesTruncationFromExactEnd) {
+    ulk::bbuffer b;
+    ulk::writeString(b, "ab");
+    std::string s;
+    ulk::readString(b, s);
+    EXPECT_TRUE(b.fail());
+    EXPECT_FALSE(b.readFailed());
+    int32_t more = 0;
+    ulk::readInt32(b, more);
+    EXPECT_TRUE(b.readFailed());
+    b.clear();
+    EXPECT_FALSE(b.readFailed());
+
+    ulk::bbuffer cut;
+    ulk::writeInt32(cut, int32_t(5));
+    cut.write("ab", 2);  // three bytes short
+    ulk::readString(cut, s);
+    EXPECT_TRUE(cut.readFailed());
+}
