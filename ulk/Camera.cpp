@@ -91,4 +91,72 @@ bool OrthographicCamera::deserialize(bistream& in) {
     return true;
 }
 
+PerspectiveCamera::PerspectiveCamera() : fov_(kDefaultFov), aspect_(kDefaultAspect), dirty_(true) {}
+
+void PerspectiveCamera::apply() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fov_, aspect_, getNear(), getFar());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    applyLookAt();
+}
+
+void PerspectiveCamera::setPosition(const vector4& position) {
+    Camera::setPosition(position);
+    dirty_ = true;
+}
+
+void PerspectiveCamera::setTarget(const vector4& target) {
+    Camera::setTarget(target);
+    dirty_ = true;
+}
+
+void PerspectiveCamera::setUp(const vector3& up) {
+    Camera::setUp(up);
+    dirty_ = true;
+}
+
+void PerspectiveCamera::setNear(float nearDistance) {
+    Camera::setNear(nearDistance);
+    dirty_ = true;
+}
+
+void PerspectiveCamera::setFar(float farDistance) {
+    Camera::setFar(farDistance);
+    dirty_ = true;
+}
+
+void PerspectiveCamera::setFov(float fov) {
+    fov_ = fov;
+    dirty_ = true;
+}
+
+const ViewFrustum& PerspectiveCamera::getViewFrustum() {
+    if (dirty_) {
+        frustum_.update(getTarget(), getPosition(), getUp(), getNear(), getFar(), fov_, aspect_);
+        dirty_ = false;
+    }
+    return frustum_;
+}
+
+void PerspectiveCamera::serialize(bostream& out) const {
+    Camera::serialize(out);
+    writeInt32(out, fov_);
+    writeInt32(out, aspect_);
+    writeBool(out, dirty_);
+    frustum_.serialize(out);
+}
+
+bool PerspectiveCamera::deserialize(bistream& in) {
+    PerspectiveCamera read(*this);
+    if (!read.readCameraFields(in)) return false;
+    readInt32(in, read.fov_);
+    readInt32(in, read.aspect_);
+    readBool(in, read.dirty_);
+    if (in.readFailed() || !read.frustum_.deserialize(in)) return false;
+    *this = read;
+    return true;
+}
+
 }  // namespace ulk

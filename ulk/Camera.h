@@ -1,5 +1,6 @@
 #pragma once
 #include "ulk/Object.h"
+#include "ulk/ViewFrustum.h"
 #include "ulk/bstream.h"
 #include "ulk/vector.h"
 
@@ -65,6 +66,47 @@ private:
     float right_;
     float bottom_;
     float top_;
+};
+
+// The match camera: gluPerspective projection and a view frustum that is
+// rebuilt lazily, once after any setter.
+class PerspectiveCamera : public Camera {
+public:
+    // Field of view 60 degrees, aspect one float step below 4/3.
+    static constexpr float kDefaultFov = 60.0f;
+    static constexpr float kDefaultAspect = 1.3333333f;
+
+    PerspectiveCamera();
+
+    void apply() override;
+    void setPosition(const vector4& position) override;
+    void setTarget(const vector4& target) override;
+    void setUp(const vector3& up) override;
+    void setNear(float nearDistance) override;
+    void setFar(float farDistance) override;
+    // The Camera form, then field of view, aspect, dirty flag (1 byte) and
+    // the frustum's form: 145 bytes.
+    void serialize(bostream& out) const override;
+    // Reads the same form; the frustum's lists are rebuilt from its stored
+    // fields, so a read camera never serves empty or stale lists and writes
+    // the bytes it read. A short or failed stream changes nothing.
+    bool deserialize(bistream& in) override;
+
+    // Rebuilds the frustum first when a setter ran since the last call.
+    virtual const ViewFrustum& getViewFrustum();
+
+    float getFov() const { return fov_; }
+    float getAspect() const { return aspect_; }
+    // Also flags the frustum for rebuilding.
+    void setFov(float fov);
+    bool isFrustumDirty() const { return dirty_; }
+    void setFrustumDirty() { dirty_ = true; }
+
+private:
+    float fov_;
+    float aspect_;
+    bool dirty_;
+    ViewFrustum frustum_;
 };
 
 }  // namespace ulk
