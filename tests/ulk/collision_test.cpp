@@ -13,6 +13,7 @@
 #include "ulk/CollisionDetector.h"
 #include "ulk/PointCollision.h"
 #include "ulk/SimplePolygonCollision.h"
+#include "ulk/ViewFrustum.h"
 
 // Counts heap allocations so that the pair tests can be shown to make none.
 namespace {
@@ -388,8 +389,38 @@ TEST(CollisionDetector, PairTable) {
     for (const PairCase& c : t.cases) checkCase(d, c);
 }
 
+// The camera's view frustum goes through the same polygon path.
+TEST(CollisionDetector, ViewFrustumAsPolygon) {
+    ulk::ViewFrustum f;
+    f.update(vector4(0, 0, 0, 1), vector4(0, 0, 100, 1), ulk::vector3(0, 1, 0), 1, 1000, 60,
+             1.3333333f);
+    const float farZ = f.getVertices()[1].z;
+    ulk::PointCollision nearFar, beside, byEye;
+    nearFar.setPosition(vector4(0, 0, farZ + 100, 1));
+    nearFar.setRadius(5);
+    beside.setPosition(vector4(600, 0, -100, 1));  // in the bounding box only
+    beside.setRadius(5);
+    byEye.setPosition(vector4(0, 0, 99, 1));
+    byEye.setRadius(5);
+    ulk::CollisionDetector d;
+    for (bool swapped : {false, true}) {
+        const char* order = swapped ? "frustum first" : "point first";
+        auto test = [&](const ulk::PointCollision& p) {
+            return swapped ? d.detect(f, p) : d.detect(p, f);
+        };
+        EXPECT_TRUE(test(nearFar)) << order;
+        EXPECT_FLOAT_EQ(d.getDepth(), 5) << order;
+        expectNear(d.getPosition(), vector4(0, 0, farZ, 1), order);
+        expectNear(d.getNormal(), vector4(0, 0, -1, 0), order);
+        EXPECT_FALSE(test(beside)) << order;
+        // The eye is a corner within the radius.
+        EXPECT_TRUE(test(byEye)) << order;
+        EXPECT_FLOAT_EQ(d.getDepth(), 1) << order;
+        expectNear(d.getPosition(), vector4(0, 0, 100, 1), order);
+    }
+}
+
 TEST(CollisionDetector, MissesKeepThePreviousResult) {
-    Tables t;
     ulk::CollisionDetector d;
     ulk::PointCollision a, b, far;
     a.setRadius(1);
