@@ -20,7 +20,8 @@ inline vector4 asPoint(vector4 v) {
     return v;
 }
 
-// Unclamped, as the angle sum has always been computed.
+// Not clamped: a quotient rounded past 1 gives NaN, and the point then
+// counts as outside.
 inline float angleBetween(const vector4& u, const vector4& w) {
     return std::acos(dot(u, w) / (u.length() * w.length()));
 }
