@@ -14,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/thread/thread.hpp>
 
+#include "platform/Cpu.h"
 #include "ulk/IOService.h"
 
 namespace ulk {
@@ -25,9 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 // Threads inherit their creator's CPU pinning; every thread started here
 // first puts the process's original CPU set back on itself.
-void beginThread() {
-    // CPU-SET: call the platform/Cpu.h helper here once it lands.
-}
+void beginThread() { platform::restoreThreadAffinity(); }
 
 class Deadline {
 public:

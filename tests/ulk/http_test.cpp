@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Cpu.h"
 #include "ulk/HTTPRequest.h"
 #include "ulk/IOService.h"
 
@@ -480,6 +483,39 @@ TEST(HTTPRequestAsyncTest, DestructorReturnsWithinTheDeadline) {
     EXPECT_LT(secondsSince(t0), 2.0);
     // Never started: nothing to wait for.
     { ulk::HTTPRequestAsync idle; }
+}
+
+// Threads of this process whose affinity is the whole original CPU set.
+int threadsOnAllCpus() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        pid_t tid = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        if (sched_getaffinity(tid, sizeof set, &set) == 0 && CPU_COUNT(&set) == platform::cpuCount()) ++n;
+    }
+    return n;
+}
+
+TEST(HTTPRequestAsyncTest, ThreadTakesBackTheProcessCpuSet) {
+    if (platform::cpuCount() < 2) GTEST_SKIP() << "a single CPU cannot show it";
+    // Threads inherit the pinning of the thread that starts them.
+    platform::pinCurrentThread(0);
+    {
+        TestServer server(std::vector<std::string>{}, TestServer::After::Silent);
+        const int before = threadsOnAllCpus();
+        ulk::HTTPRequestAsync a;
+        a.method = "get";
+        a.host = server.host();
+        a.path = "/";
+        a.getRequest().setTimeout(1000);
+        a.start();
+        auto t0 = Clock::now();
+        while (server.requests().empty() && secondsSince(t0) < 5.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(threadsOnAllCpus(), before + 1);  // the request's thread, waiting for the reply
+    }
+    platform::restoreThreadAffinity();
 }
 
 }  // namespace
