@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
+#include "ulk/BoxCollision.h"
 #include "ulk/PointCollision.h"
 #include "ulk/SimplePolygonCollision.h"
 #include "ulk/bbuffer.h"
@@ -166,4 +169,127 @@ TEST(SimplePolygonCollision, StoredBoundingBox) {
     p.setVertices({});
     p.updateBoundingBox();
     expectVec(p.getBoundingBox().max, vector4(0, 0, 0, 1), "no vertices: zero box");
+}
+
+namespace {
+
+ulk::BoxCollision placedBox(const Box& local, const ulk::matrix44& m) {
+    ulk::BoxCollision b;
+    ulk::matrix44 inv = m;
+    inv.invert();
+    b.setMatrix(m);
+    b.setInverseMatrix(inv);
+    b.setBox(local);
+    return b;
+}
+
+}  // namespace
+
+TEST(BoxCollision, ConstructedState) {
+    ulk::BoxCollision b;
+    EXPECT_EQ(b.getType(), 4);
+    EXPECT_FALSE(b.isDirty());
+    for (int i = 0; i < 16; ++i) {
+        const float id = (i % 5 == 0) ? 1.0f : 0.0f;
+        EXPECT_EQ(b.getMatrix().m[i], id) << i;
+        EXPECT_EQ(b.getInverseMatrix().m[i], id) << i;
+    }
+    expectVec(b.getBox().max, vector4(0, 0, 0, 1), "local box");
+    expectVec(b.getBoundingBox().min, vector4(0, 0, 0, 1), "bounding box");
+}
+
+TEST(BoxCollision, BoundingBoxOfTheTransformedCorners) {
+    struct Case {
+        const char* name;
+        ulk::matrix44 m;
+        vector4 max, min;
+    };
+    ulk::matrix44 moved;
+    moved.translate(5, -3, 2);
+    ulk::matrix44 turned;
+    turned.translate(5, 0, 0);
+    turned.rotateZ(45);
+    const float d = 10 * std::sqrt(2.0f);
+    const Case cases[] = {
+        {"moved", moved, vector4(15, 7, 12, 1), vector4(-5, -13, -8, 1)},
+        {"turned 45 degrees about z", turned, vector4(5 + d, d, 10, 1), vector4(5 - d, -d, -10, 1)},
+    };
+    for (const Case& c : cases) {
+        ulk::BoxCollision b = placedBox(Box(vector4(10, 10, 10, 1)), c.m);
+        EXPECT_TRUE(b.isDirty()) << c.name;
+        const Box bb = b.getBoundingBox();
+        EXPECT_FALSE(b.isDirty()) << c.name;
+        EXPECT_NEAR(bb.max.x, c.max.x, 1e-4) << c.name;
+        EXPECT_NEAR(bb.max.y, c.max.y, 1e-4) << c.name;
+        EXPECT_NEAR(bb.max.z, c.max.z, 1e-4) << c.name;
+        EXPECT_NEAR(bb.min.x, c.min.x, 1e-4) << c.name;
+        EXPECT_NEAR(bb.min.y, c.min.y, 1e-4) << c.name;
+        EXPECT_NEAR(bb.min.z, c.min.z, 1e-4) << c.name;
+        EXPECT_EQ(bb.max.w, 1) << c.name;
+        EXPECT_EQ(bb.min.w, 1) << c.name;
+    }
+}
+
+TEST(BoxCollision, StreamForm) {
+    ulk::matrix44 m, inv;
+    m.translate(2, 0, 0);
+    inv.translate(-2, 0, 0);
+    ulk::BoxCollision b;
+    b.setMatrix(m);
+    b.setInverseMatrix(inv);
+    b.setBox(Box(vector4(1, 1, 1, 1)));
+    ulk::bbuffer out;
+    b.serialize(out);
+    const std::vector<unsigned char> dirtyBytes = {
+        // transform: translate (2, 0, 0), column-major
+        0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0,
+        0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F,  // x 2
+        // inverse: translate (-2, 0, 0)
+        0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0,
+        0x00, 0x00, 0x00, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F,  // x -2
+        // local box: max (1, 1, 1, 1), min (-1, -1, -1, 1)
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+        0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0x3F,
+        0x01,  // dirty
+        // cached bounding box, not yet built: zero at the origin
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0x3F};
+    ASSERT_EQ(dirtyBytes.size(), 193u);
+    EXPECT_EQ(bytesOf(out), dirtyBytes);
+
+    b.getBoundingBox();
+    ulk::bbuffer clean;
+    b.serialize(clean);
+    const std::vector<unsigned char> cleanTail = {
+        0x00,  // clean
+        0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0x3F,
+        0x00, 0x00, 0x80, 0x3F,  // max (3, 1, 1, 1)
+        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x80, 0xBF,
+        0x00, 0x00, 0x80, 0x3F};  // min (1, -1, -1, 1)
+    const std::vector<unsigned char> cleanBytes = bytesOf(clean);
+    ASSERT_EQ(cleanBytes.size(), 193u);
+    EXPECT_TRUE(std::equal(cleanBytes.begin(), cleanBytes.begin() + 160, dirtyBytes.begin()));
+    EXPECT_EQ(std::vector<unsigned char>(cleanBytes.begin() + 160, cleanBytes.end()), cleanTail);
+
+    for (const auto* bytes : {&dirtyBytes, &cleanBytes}) {
+        ulk::bbuffer in = bufferOf(*bytes);
+        ulk::BoxCollision back;
+        ASSERT_TRUE(back.deserialize(in));
+        ulk::bbuffer again;
+        back.serialize(again);
+        EXPECT_EQ(bytesOf(again), *bytes);
+    }
+
+    std::vector<unsigned char> shortBytes = dirtyBytes;
+    shortBytes.pop_back();
+    ulk::bbuffer in = bufferOf(shortBytes);
+    ulk::BoxCollision untouched;
+    EXPECT_FALSE(untouched.deserialize(in));
+    EXPECT_TRUE(in.fail());
+    EXPECT_FALSE(untouched.isDirty());
+    EXPECT_EQ(untouched.getMatrix().m[12], 0);
 }

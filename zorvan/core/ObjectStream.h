@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <typeinfo>
+
+#include "ulk/bstream.h"
+#include "zorvan/core/GameObject.h"
+#include "zorvan/core/TCache.h"
+#include "zorvan/core/TypeName.h"
+
+namespace zorvan {
+
+// Object record: the class's stream name ("class zorvan::Player"), then
+// the object's serialize. Each class registers its exact name and its
+// stream constructor once, beside the class:
+//     ZORVAN_REGISTER_OBJECT(Player, "class zorvan::Player");
+//     ZORVAN_REGISTER_POOLED_OBJECT(Fraction, "class zorvan::Fraction");
+// (pooled classes are read back through TCache<T>, reusing released storage).
+// A class that is only ever read from streams must still be linked in: put
+// the line in a source file of the class that the program uses.
+typedef GameObject* (*ObjectBuilder)(ulk::bistream& in);
+void registerObjectClass(const std::type_info& type, const std::string& name, ObjectBuilder builder);
+
+// Raises zorvan::Error for a class that has no registered name.
+void SerializeObject(ulk::bostream& out, const GameObject& object);
+// Builds the object named by the record; the caller owns it. An unknown
+// name raises "DeserializeObject() : " + name; a record that the stream
+// cuts short raises too, and the half-read object is released.
+GameObject* DeserializeObject(ulk::bistream& in);
+
+namespace detail {
+template <typename T>
+GameObject* buildObject(ulk::bistream& in) {
+    return new T(in);
+}
+template <typename T>
+GameObject* buildPooledObject(ulk::bistream& in) {
+    return TCache<T>::getInstance().create(in);
+}
+struct ObjectRegistrar {
+    ObjectRegistrar(const std::type_info& type, const char* name, ObjectBuilder builder) {
+        registerObjectClass(type, name, builder);
+    }
+};
+}  // namespace detail
+
+}  // namespace zorvan
+
+#define ZORVAN_REGISTER_OBJECT(Class, Name)                                                \
+    static const ::zorvan::detail::ObjectRegistrar ZORVAN_CAT(zorvanObjectClass_, __COUNTER__)( \
+        typeid(Class), Name, &::zorvan::detail::buildObject<Class>)
+
+#define ZORVAN_REGISTER_POOLED_OBJECT(Class, Name)                                         \
+    static const ::zorvan::detail::ObjectRegistrar ZORVAN_CAT(zorvanObjectClass_, __COUNTER__)( \
+        typeid(Class), Name, &::zorvan::detail::buildPooledObject<Class>)

@@ -1,0 +1,171 @@
+#include "zorvan/core/ThreadSpecificMethod.h"
+
+#include "ulk/streamio.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/GameObject.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/StreamCheck.h"
+
+namespace zorvan {
+
+namespace {
+GameObject* alive(GameObject* object) { return object && !object->isDead() ? object : nullptr; }
+bool dropped(GameObject* receiver) { return !receiver || receiver->isDead(); }
+}  // namespace
+
+ThreadSpecificMethod::ThreadSpecificMethod() : iterator_(results_), game_(getCurrentGame()) {}
+
+IThreadSpecificMethod::ObjectIterator& ThreadSpecificMethod::iterate(ObjectList& list) {
+    iterator_ = ObjectListIterator(list);
+    iterator_.reset();
+    return iterator_;
+}
+
+IThreadSpecificMethod::ObjectIterator& ThreadSpecificMethod::getObjectsInSphere(const ulk::vector4& center,
+                                                                                float radius) {
+    results_.clear();
+    if (game_) game_->getObjectsInSphere(results_, center, radius);
+    return iterate(results_);
+}
+
+IThreadSpecificMethod::ObjectIterator& ThreadSpecificMethod::getObjectsInBox(const ulk::Box& box) {
+    results_.clear();
+    if (game_) game_->getObjectsInBox(results_, box);
+    return iterate(results_);
+}
+
+IThreadSpecificMethod::ObjectIterator& ThreadSpecificMethod::getObjects() {
+    if (!game_) {
+        results_.clear();
+        return iterate(results_);
+    }
+    return iterate(game_->getObjects());
+}
+
+void ThreadSpecificMethod::sendConstructMessage(GameObject* sender, GameObject* receiver) {
+    if (dropped(receiver)) return;
+    ConstructMessage* m = getPool<ConstructMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendUpdateMessage(GameObject* sender, GameObject* receiver) {
+    UpdateMessage* m = getPool<UpdateMessage>().takeMessage();
+    m->sender = sender;
+    m->receiver = receiver;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendDamageMessage(GameObject* sender, GameObject* receiver, float amount,
+                                             GameObject* source) {
+    if (dropped(receiver)) return;
+    DamageMessage* m = getPool<DamageMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    m->amount = amount;
+    m->source = alive(source);
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendDestroyMessage(GameObject* sender, GameObject* receiver, uint32_t value) {
+    if (dropped(receiver)) return;
+    DestroyMessage* m = getPool<DestroyMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    m->value = value;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendKillMessage(GameObject* sender, GameObject* receiver) {
+    if (dropped(receiver)) return;
+    KillMessage* m = getPool<KillMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendCollideMessage(GameObject* sender, GameObject* receiver, const ulk::vector4& position,
+                                              const ulk::vector4& normal, float depth) {
+    if (dropped(receiver)) return;
+    CollideMessage* m = getPool<CollideMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    m->position = position;
+    m->normal = ulk::vector4(normal.x, normal.y, normal.z, 0);
+    m->depth = depth;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendAccelMessage(GameObject* sender, GameObject* receiver, const ulk::vector4& accel) {
+    if (dropped(receiver)) return;
+    AccelMessage* m = getPool<AccelMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    m->accel = accel;
+    postMessage(receiver, m);
+}
+
+void ThreadSpecificMethod::sendCallMessage(GameObject* sender, GameObject* receiver, const std::string& verb,
+                                           const std::any& value) {
+    if (dropped(receiver)) return;
+    CallMessage* m = getPool<CallMessage>().takeMessage();
+    m->sender = alive(sender);
+    m->receiver = receiver;
+    m->verb = verb;
+    m->value = value;
+    postMessage(receiver, m);
+}
+
+Message* ThreadSpecificMethod::deserializeMessage(ulk::bistream& in) {
+    int32_t type = 0;
+    ulk::readInt32(in, type);
+    checkRead(in, "ThreadSpecificMethod::deserializeMessage()");
+    Message* m = nullptr;
+    switch (type) {
+        case Message::kConstruct: m = getPool<ConstructMessage>().takeMessage(); break;
+        case Message::kUpdate: m = getPool<UpdateMessage>().takeMessage(); break;
+        case Message::kKill: m = getPool<KillMessage>().takeMessage(); break;
+        case Message::kDamage: m = getPool<DamageMessage>().takeMessage(); break;
+        case Message::kDestroy: m = getPool<DestroyMessage>().takeMessage(); break;
+        case Message::kCollide: m = getPool<CollideMessage>().takeMessage(); break;
+        case Message::kAccel: m = getPool<AccelMessage>().takeMessage(); break;
+        case Message::kCall: m = getPool<CallMessage>().takeMessage(); break;
+        default:
+            throw Error("ThreadSpecificMethod::deserializeMessage() : unknown type\n" + std::to_string(type));
+    }
+    m->deserialize(in);
+    // Not yet posted: a message that failed here stays free in its pool.
+    m->inUse = false;
+    checkRead(in, "ThreadSpecificMethod::deserializeMessage()");
+    return m;
+}
+
+void ThreadSpecificMethod::rewindPools() {
+    std::apply([](auto&... pool) { (pool.rewind(), ...); }, pools_);
+}
+
+void ThreadSpecificMethodSync::postMessage(GameObject* receiver, Message* message) {
+    message->inUse = true;
+    receiver->pushMessage(message);
+}
+
+void ThreadSpecificMethodAsync::postMessage(GameObject* receiver, Message* message) {
+    if (receiver == current_) {
+        message->inUse = true;
+        receiver->pushMessage(message);
+    } else {
+        deferred_.push_back(message);
+    }
+}
+
+void ThreadSpecificMethodAsync::flushDeferred() {
+    for (Message* m : deferred_) {
+        m->inUse = true;
+        m->receiver->pushMessage(m);
+    }
+    deferred_.clear();
+    rewindPools();
+}
+
+}  // namespace zorvan
