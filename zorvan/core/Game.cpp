@@ -153,6 +153,9 @@ IThreadSpecificMethod* Game::getThreadSpecificMethod() { return method_.get(); }
 void Game::updateScheduler() { scheduler_ = ulk::Scheduler::getInstance(); }
 
 void Game::addObject(GameObject* object) {
+    // Made between frames (by a screen or a test): the workers may still
+    // read the lists.
+    if (!updating_) waitForAsyncUpdate();
     objects_.push_back(object);
     newObjects_.push_back(object);
 }
