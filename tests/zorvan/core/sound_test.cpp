@@ -117,41 +117,47 @@ TEST_F(Audio, MissingFileGivesATrackThatNeverPlays) {
 // machine cannot make them flaky.
 TEST_F(Audio, PositionStandsStillWhilePausedAndRunsAfterResume) {
     Music title(kTitle, true);
-    const uint32_t started = SDL_GetTicks();
+    const uint32_t beforePlay = SDL_GetTicks();
     ASSERT_TRUE(title.play(-1));
+    const uint32_t afterPlay = SDL_GetTicks();
     SDL_Delay(300);
+    const uint32_t beforePause = SDL_GetTicks();
     title.pause();
-    const int32_t ran = int32_t(SDL_GetTicks() - started);
+    const uint32_t afterPause = SDL_GetTicks();
     EXPECT_TRUE(Mix_PausedMusic());
     int32_t paused = title.getPosition();
-    EXPECT_GE(paused, 300);
-    EXPECT_LE(paused, ran);
+    EXPECT_GE(paused, int32_t(beforePause - afterPlay));
+    EXPECT_LE(paused, int32_t(afterPause - beforePlay));
     SDL_Delay(200);
     // The mixer still counts paused music as playing; the clock must not.
     EXPECT_EQ(title.getPosition(), paused);
     title.pause();  // a second pause adds nothing
     EXPECT_EQ(title.getPosition(), paused);
-    const uint32_t resumed = SDL_GetTicks();
+    const uint32_t beforeResume = SDL_GetTicks();
     title.resume();
+    const uint32_t afterResume = SDL_GetTicks();
     EXPECT_FALSE(Mix_PausedMusic());
-    EXPECT_GE(title.getPosition(), paused);
-    EXPECT_LE(title.getPosition(), paused + int32_t(SDL_GetTicks() - resumed));
     SDL_Delay(200);
-    EXPECT_GE(title.getPosition(), paused + 200);
-    EXPECT_LE(title.getPosition(), paused + int32_t(SDL_GetTicks() - resumed));
+    const uint32_t beforeAsk = SDL_GetTicks();
+    int32_t now = title.getPosition();
+    const uint32_t afterAsk = SDL_GetTicks();
+    EXPECT_GE(now, paused + int32_t(beforeAsk - afterResume));
+    EXPECT_LE(now, paused + int32_t(afterAsk - beforeResume));
 }
 
 TEST_F(Audio, SeekRestartsTheClockFromTheSeek) {
     Music title(kTitle, true);
     ASSERT_TRUE(title.play(-1));
     SDL_Delay(200);
-    const uint32_t seeked = SDL_GetTicks();
+    const uint32_t beforeSeek = SDL_GetTicks();
     title.setPosition(1500);
-    EXPECT_GE(title.getPosition(), 1500);
-    EXPECT_LE(title.getPosition(), 1500 + int32_t(SDL_GetTicks() - seeked));
+    const uint32_t afterSeek = SDL_GetTicks();
     SDL_Delay(200);
-    EXPECT_GE(title.getPosition(), 1700);
-    EXPECT_LE(title.getPosition(), 1500 + int32_t(SDL_GetTicks() - seeked));
+    const uint32_t beforeAsk = SDL_GetTicks();
+    int32_t now = title.getPosition();
+    const uint32_t afterAsk = SDL_GetTicks();
+    EXPECT_GE(now, 1500 + int32_t(beforeAsk - afterSeek));
+    EXPECT_LE(now, 1500 + int32_t(afterAsk - beforeSeek));
 }
 
 TEST_F(Audio, FadesAndPausing) {
