@@ -409,6 +409,11 @@ namespace {
 bool decodePngInto(png_structp png, png_infop info, PngSource& src, std::vector<png_bytep>& rows, Bitmap& bmp) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &src, pngRead);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Let mutated inputs past the checksums to the code behind them.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
