@@ -3,7 +3,12 @@
 #include <vector>
 
 #include "ulk/Box.h"
+#include "ulk/matrix.h"
 #include "ulk/vector.h"
+
+namespace ulk {
+class PerspectiveCamera;
+}
 
 namespace zorvan {
 
@@ -29,6 +34,10 @@ public:
     virtual int32_t getFrame() = 0;
     // Float in [0, 1) from the match's generator; counts one draw.
     virtual float getRandom() = 0;
+    // The match camera; ribbons face its position.
+    virtual ulk::PerspectiveCamera* getCamera() = 0;
+    // Turns a sprite to face the camera.
+    virtual const ulk::matrix44* getBillboardMatrix() = 0;
 };
 
 // The one current match, or null. The match sets it when it is built and

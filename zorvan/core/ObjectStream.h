@@ -2,7 +2,10 @@
 #include <string>
 #include <typeinfo>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "ulk/bstream.h"
+#include "zorvan/core/Controler.h"
 #include "zorvan/core/GameObject.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/TypeName.h"
@@ -27,7 +30,27 @@ void SerializeObject(ulk::bostream& out, const GameObject& object);
 // cuts short raises too, and the half-read object is released.
 GameObject* DeserializeObject(ulk::bistream& in);
 
+// Controller record: the class's stream name, then IControler::serialize;
+// an empty reference is the bare name "null". Registered like objects:
+//     ZORVAN_REGISTER_CONTROLER(Player_Controler, "class zorvan::Player_Controler");
+typedef IControler* (*ControlerBuilder)(ulk::bistream& in);
+void registerControlerClass(const std::type_info& type, const std::string& name, ControlerBuilder builder);
+
+void SerializeControler(ulk::bostream& out, const boost::intrusive_ptr<IControler>& controler);
+// The returned reference holds the only count of the new controller; empty
+// for "null". An unknown name raises "DeserializeControler() : " + name.
+boost::intrusive_ptr<IControler> DeserializeControler(ulk::bistream& in);
+
 namespace detail {
+template <typename T>
+IControler* buildControler(ulk::bistream& in) {
+    return new T(in);
+}
+struct ControlerRegistrar {
+    ControlerRegistrar(const std::type_info& type, const char* name, ControlerBuilder builder) {
+        registerControlerClass(type, name, builder);
+    }
+};
 template <typename T>
 GameObject* buildObject(ulk::bistream& in) {
     return new T(in);
@@ -52,3 +75,7 @@ struct ObjectRegistrar {
 #define ZORVAN_REGISTER_POOLED_OBJECT(Class, Name)                                         \
     static const ::zorvan::detail::ObjectRegistrar ZORVAN_CAT(zorvanObjectClass_, __COUNTER__)( \
         typeid(Class), Name, &::zorvan::detail::buildPooledObject<Class>)
+
+#define ZORVAN_REGISTER_CONTROLER(Class, Name)                                                   \
+    static const ::zorvan::detail::ControlerRegistrar ZORVAN_CAT(zorvanControlerClass_, __COUNTER__)( \
+        typeid(Class), Name, &::zorvan::detail::buildControler<Class>)

@@ -29,12 +29,17 @@ public:
     std::vector<GameObject*>& getObjects() override { return objects_; }
     int32_t getFrame() override { return 0; }
     float getRandom() override { return 0.5f; }
+    ulk::PerspectiveCamera* getCamera() override { return camera; }
+    const ulk::matrix44* getBillboardMatrix() override { return &billboard; }
 
     ThreadSpecificMethodSync& sync() { return *method_; }
     // Takes an object read from a stream (stream constructors add nothing).
     void adopt(GameObject* object) { objects_.push_back(object); }
     // Releases one object and forgets it.
     void releaseObject(GameObject* object);
+
+    ulk::PerspectiveCamera* camera = nullptr;  // not owned
+    ulk::matrix44 billboard;
 
 private:
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;
