@@ -51,7 +51,7 @@ void sendMessage(const NMessage& message) {
 
 bool isReplay() {
     auto client = current();
-    return client && client->getStreamName() == kInputClientReplayName;
+    return client && client->isReplayClient();
 }
 
 void registerInputClientClass(const std::string& name, InputClientBuilder builder) {

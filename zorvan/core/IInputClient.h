@@ -44,15 +44,11 @@ public:
     virtual boost::intrusive_ptr<ISession> findSession(int32_t sid) const = 0;
 
     // The class's stream name ("class zorvan::InputClientLocal"): the
-    // snapshot names the client by it, and the match tells the kinds of
-    // client apart by it.
+    // snapshot names the client by it.
     virtual const std::string& getStreamName() const = 0;
-};
-
-// The replay client as the match sees it: the recording's length in frames.
-class IReplayInputClient : public IInputClient {
-public:
-    virtual int32_t getLength() const = 0;
+    // The replay client answers true and the recording's length in frames.
+    virtual bool isReplayClient() const { return false; }
+    virtual int32_t getLength() const { return 0; }
 };
 
 // Stream names of the clients the snapshot reader knows.

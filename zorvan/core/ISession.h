@@ -33,4 +33,6 @@ public:
     virtual int32_t getLeaveFrame() const = 0;
 };
 
+typedef boost::intrusive_ptr<ISession> SessionRef;
+
 }  // namespace zorvan
