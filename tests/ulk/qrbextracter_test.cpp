@@ -78,6 +78,14 @@ protected:
         fs::create_directories(dir_ / sub);
         return (dir_ / sub).string() + "/";
     }
+    // extractAll writes relative to the working directory: run it in sub.
+    int32_t extractAllIn(ulk::QRBExtracter& qrb, const std::string& sub) {
+        const fs::path here = fs::current_path();
+        fs::current_path(prefix(sub));
+        const int32_t n = qrb.extractAll();
+        fs::current_path(here);
+        return n;
+    }
     fs::path dir_;
 };
 
@@ -123,12 +131,7 @@ TEST_F(ArchiveFiles, PacksAndReadsBackAFolderTree) {
     for (const auto& f : files) ASSERT_TRUE(qrb.extract(f.first, out)) << f.first;
     for (const auto& f : files) EXPECT_EQ(readFile(dir_ / "out" / f.first), f.second) << f.first;
 
-    // extractAll writes relative to the working directory.
-    const fs::path here = fs::current_path();
-    fs::current_path(prefix("all"));
-    const int32_t extracted = qrb.extractAll();
-    fs::current_path(here);
-    EXPECT_EQ(extracted, 4);
+    EXPECT_EQ(extractAllIn(qrb, "all"), 4);
     EXPECT_EQ(readFile(dir_ / "all" / "a" / "c" / "d.bin"), binary + binary);
 }
 
@@ -253,12 +256,14 @@ TEST_F(ArchiveFiles, HostileArchivesFailAndWriteNothing) {
             EXPECT_EQ(contents(target), "keep");
             const std::string out = prefix("out");
             EXPECT_FALSE(qrb.extract(c.name, out));
-            EXPECT_EQ(qrb.extractAll(), qrb.exists("g") ? 1 : 0);
             EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+            fs::remove_all(dir_ / "all");
+            EXPECT_EQ(extractAllIn(qrb, "all"), qrb.exists("g") ? 1 : 0);
+            fs::remove(dir_ / "all" / "g");
+            EXPECT_TRUE(fs::is_empty(dir_ / "all"));
         }
         EXPECT_FALSE(fs::exists(dir_ / "escape.txt"));
         EXPECT_FALSE(fs::exists("/tmp/escape.txt"));
-        fs::remove("g");
     }
 }
 

@@ -20,8 +20,11 @@
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
-#include "zorvan/net/IInputClient.h"
-#include "zorvan/net/InputStateSender.h"
+#include "zorvan/core/GameFunctions.h"
+#include "zorvan/core/Globals.h"
+#include "zorvan/core/IInputClient.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/InputStateSender.h"
 
 namespace zorvan {
 
@@ -120,7 +123,19 @@ Game::Game(const GameSettings& settings)
 void Game::construct() {
     if (getCurrentGame()) throw Error("Game::Game()");
     setCurrentGame(this);
-    inputStateSender_ = createInputStateSender();
+    inputStateSender_ = new InputStateSender();
+    // Aiming needs the local ship on the screen; headless there is none.
+    inputStateSender_->setShipLocator([this](InputStateSender::ShipAim& aim) {
+        if (!hasGLContext()) return false;
+        std::shared_ptr<IInputClient> client = getInputClient();
+        PlayerInfoRef player = getPlayerBySID(client ? client->getLocalSID() : localSID_);
+        IPlayer* ship = player ? player->getShip() : nullptr;
+        if (!ship || !projectToScreen(ship->getPosition(), aim.screen)) return false;
+        ulk::vector2 d(ship->getDirection().x, ship->getDirection().y);
+        d.normalize();
+        aim.direction = d;
+        return true;
+    });
     method_ = new ThreadSpecificMethodSync();
     updateScheduler();
     asyncTask_ = std::make_shared<AsyncUpdateTask>(*this);
@@ -225,6 +240,8 @@ float Game::getRandom() {
 }
 
 void Game::endGame() {
+    // A match that never made its globals has nothing to reset.
+    if (Globals* globals = Globals::peekInstance()) globals->reset();
     if (std::shared_ptr<IInputClient> client = getInputClient()) client->sendMessage(NMessage::makeEnd());
 }
 

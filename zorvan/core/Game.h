@@ -83,7 +83,7 @@ public:
     IFrameBuffer* getBackBuffer() override;
     ulk::Light* getLight() override { return &light_; }
     ulk::PerspectiveCamera* getCamera() override { return &camera_; }
-    ulk::matrix44* getBillboardMatrix() override { return &billboard_; }
+    const ulk::matrix44* getBillboardMatrix() override { return &billboard_; }
     void setPlayerArea(const ulk::vector2& maximum, const ulk::vector2& minimum) override;
     int32_t getFrame() override { return frame_; }
     float getRandom() override;

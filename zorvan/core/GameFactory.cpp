@@ -9,7 +9,6 @@ IGameFactory* installed = nullptr;
 IGameFactory* getGameFactory() { return installed; }
 void setGameFactory(IGameFactory* factory) { installed = factory; }
 
-InputStateSender* createInputStateSender() { return installed ? installed->createInputStateSender() : nullptr; }
 IRule* createHordeRule(int32_t startWave) { return installed ? installed->createHordeRule(startWave) : nullptr; }
 IRule* createDeathmatchRule(int32_t minutes) { return installed ? installed->createDeathmatchRule(minutes) : nullptr; }
 IRule* createTeamFortressRule(float strength) {

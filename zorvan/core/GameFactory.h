@@ -7,16 +7,14 @@ class GameObject;
 class IPlayer;
 class IRule;
 class ISession;
-class InputStateSender;
 
 // Makes the objects of classes that live outside the game core: the rules,
-// the ship, debris, the bloom effect, the local controls. The application
+// the ship, debris, the bloom effect. The application
 // installs the one that builds the real classes; tests install their own.
 class IGameFactory {
 public:
     virtual ~IGameFactory() {}
 
-    virtual InputStateSender* createInputStateSender() = 0;
     virtual IRule* createHordeRule(int32_t startWave) = 0;
     virtual IRule* createDeathmatchRule(int32_t minutes) = 0;
     virtual IRule* createTeamFortressRule(float strength) = 0;
@@ -36,7 +34,6 @@ IGameFactory* getGameFactory();
 void setGameFactory(IGameFactory* factory);
 
 // Each forwards to the installed factory and gives null without one.
-InputStateSender* createInputStateSender();
 IRule* createHordeRule(int32_t startWave);
 IRule* createDeathmatchRule(int32_t minutes);
 IRule* createTeamFortressRule(float strength);

@@ -5,10 +5,8 @@
 
 #include <any>
 #include <cmath>
-#include <ctime>
 
 #include "ulk/MatrixSaver.h"
-#include "ulk/Random.h"
 #include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IPlayer.h"
@@ -174,25 +172,6 @@ void drawScreenQuad(const ulk::vector2& a, const ulk::vector2& b, const ulk::vec
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
-}
-
-namespace {
-
-ulk::Random& lookRandom() {
-    static ulk::Random generator(static_cast<uint32_t>(std::time(nullptr)));
-    return generator;
-}
-
-}  // namespace
-
-float getRandomFloat() {
-    const double r = lookRandom().genReal();
-    return static_cast<float>(r);
-}
-
-float getRandomSigned() {
-    const float r = getRandomFloat();
-    return 2 * r - 1;
 }
 
 }  // namespace zorvan

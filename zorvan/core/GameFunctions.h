@@ -53,9 +53,4 @@ bool projectToScreen(const ulk::vector4& world, ulk::vector2& out);
 // depth writes on.
 void drawScreenQuad(const ulk::vector2& a, const ulk::vector2& b, const ulk::vector2& p, const ulk::vector2& q);
 
-// Look-only random numbers from a time-seeded generator of their own; they
-// may differ between participants and never decide the match.
-float getRandomFloat();
-float getRandomSigned();
-
 }  // namespace zorvan

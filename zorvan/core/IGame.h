@@ -62,19 +62,23 @@ public:
     virtual IFrameBuffer* getFrontBuffer() { return nullptr; }
     virtual IFrameBuffer* getBackBuffer() { return nullptr; }
     virtual ulk::Light* getLight() { return nullptr; }
-    virtual ulk::PerspectiveCamera* getCamera() { return nullptr; }
-    virtual ulk::matrix44* getBillboardMatrix() { return nullptr; }
+    // The match camera; ribbons face its position.
+    virtual ulk::PerspectiveCamera* getCamera() = 0;
+    // Turns a sprite to face the camera.
+    virtual const ulk::matrix44* getBillboardMatrix() = 0;
     // The rectangle the camera target is clamped to.
     virtual void setPlayerArea(const ulk::vector2&, const ulk::vector2&) {}
     virtual int32_t getFrame() = 0;
     // Float in [0, 1) from the match's generator; counts one draw.
     virtual float getRandom() = 0;
-    // 0 "light" to 4 "future".
-    virtual int32_t getLevel() { return 0; }
+    // The start settings' level, 0 "light" to 4 "future".
+    virtual int32_t getLevel() = 0;
     // Ends the match: the input client is sent an END.
     virtual void endGame() {}
     virtual int32_t getLocalPlayerSID() { return 0; }
-    virtual bool isUpdating() { return false; }
+    // True while the frame step runs, until its asynchronous part is
+    // scheduled (so not while drawing or during the worker tasks).
+    virtual bool isUpdating() = 0;
     // Lets one frame through while paused.
     virtual void stepOnce() {}
     virtual std::string getStatusText() { return std::string(); }

@@ -6,13 +6,14 @@
 
 #include "ulk/bstream.h"
 #include "ulk/vector.h"
+#include "zorvan/core/IInput.h"
 #include "zorvan/core/RefCounter.h"
 
 namespace zorvan {
 
 class IPlayer;
 // A participant's record in the match: its session, its current ship and
-// where that ship last was. (Its input stream joins with the input words.)
+// where that ship last was.
 class IPlayerInfo : public RefCounter {
 public:
     virtual void serialize(ulk::bostream& out) const = 0;
@@ -21,6 +22,7 @@ public:
     virtual std::string getName() const = 0;
     // Null while there is none (not yet made, or dead).
     virtual IPlayer* getShip() const = 0;
+    virtual boost::intrusive_ptr<IInputStream> getInput() const = 0;
     virtual const ulk::vector4& getPosition() const = 0;
     virtual int32_t getRespawnTime() const = 0;
     virtual void setPosition(const ulk::vector4& position) = 0;

@@ -70,7 +70,7 @@ TEST_F(GameTest, FrameStepSendsInputAndCounts) {
     EXPECT_EQ(2, client->beginFrames);
     EXPECT_EQ(2, client->advances);
     ASSERT_EQ(2u, client->sent.size());
-    EXPECT_EQ(NMessage::INPUT, client->sent[1].type);
+    EXPECT_EQ(NMessage::INPUT, client->sent[1].getType());
     EXPECT_EQ(0x101u, client->sent[1].getWord(0));
     EXPECT_EQ(0x101, game->getInputStateSender()->current);
     EXPECT_EQ(0x100, game->getInputStateSender()->previous);
@@ -287,7 +287,7 @@ TEST_F(GameTest, ReplayEndPausesAndEndsTheMatch) {
     EXPECT_EQ(3, game->getFrame());
     ASSERT_FALSE(client->sent.empty());
     bool ended = false;
-    for (const NMessage& m : client->sent) ended = ended || m.type == NMessage::END;
+    for (const NMessage& m : client->sent) ended = ended || m.getType() == NMessage::END;
     EXPECT_TRUE(ended);
 }
 

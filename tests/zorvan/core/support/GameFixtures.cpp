@@ -94,14 +94,18 @@ void MessageLog::record(const GameObject& receiver, const Message& m) {
     if (keepText_) text_.push_back(line);
 }
 
-TestFactory::TestFactory() { setGameFactory(this); }
+TestFactory::TestFactory() {
+    setGameFactory(this);
+    setInputDevices(&devices);
+}
 TestFactory::~TestFactory() {
     if (getGameFactory() == this) setGameFactory(nullptr);
+    if (getInputDevices() == &devices) setInputDevices(nullptr);
 }
 
 GameObject* TestFactory::createFraction() { return new TestFraction(); }
 
-SessionRef FakeInputClient::getSession(int32_t sid) {
+SessionRef FakeInputClient::getSession(int32_t sid) const {
     for (const SessionRef& s : sessions)
         if (s->getSID() == sid) return s;
     return SessionRef();

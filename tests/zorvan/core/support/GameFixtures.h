@@ -10,8 +10,9 @@
 #include "zorvan/core/IPlayerInfo.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/Solid.h"
-#include "zorvan/net/IInputClient.h"
-#include "zorvan/net/InputStateSender.h"
+#include "zorvan/core/IInputClient.h"
+#include "zorvan/core/InputDevices.h"
+#include "zorvan/core/InputStateSender.h"
 
 namespace zorvan {
 namespace gametest {
@@ -41,28 +42,30 @@ private:
     std::vector<std::string> text_;
 };
 
-// The local controls, played from a function of the read count.
-class ScriptedInput : public InputStateSender {
+// The local controls: the keyboard plays a function of the read count.
+class ScriptedDevices : public IInputDevices {
 public:
-    explicit ScriptedInput(std::function<uint16_t(int32_t)> words) : words_(std::move(words)), reads_(0) {}
-    uint16_t read() override {
-        const int32_t i = reads_++;
-        return words_ ? words_(i) : 0;
+    uint16_t getKeyboardInput() override {
+        const int32_t i = reads++;
+        return words ? words(i) : 0;
     }
-    int32_t getReads() const { return reads_; }
+    uint16_t getJoystickInput() override { return 0; }
+    ulk::vector2 readExtraStick() override { return ulk::vector2(0, 0); }
+    ulk::vector2 getMousePosition() override { return ulk::vector2(0, 0); }
+    uint32_t getMouseButtons() override { return 0; }
+    float getStickThreshold() override { return 0.5f; }
 
-private:
-    std::function<uint16_t(int32_t)> words_;
-    int32_t reads_;
+    std::function<uint16_t(int32_t)> words;
+    int32_t reads = 0;
 };
 
-// Installs itself as the game factory while it lives.
+// Installs itself as the game factory, and its devices as the local
+// controls, while it lives.
 class TestFactory : public IGameFactory {
 public:
     TestFactory();
     ~TestFactory() override;
 
-    InputStateSender* createInputStateSender() override { return new ScriptedInput(words); }
     IRule* createHordeRule(int32_t) override { return nullptr; }
     IRule* createDeathmatchRule(int32_t) override { return nullptr; }
     IRule* createTeamFortressRule(float) override { return nullptr; }
@@ -74,7 +77,8 @@ public:
     GameObject* createFraction() override;
     bool isNonPowerOfTwoUsable() override { return nonPowerOfTwo; }
 
-    std::function<uint16_t(int32_t)> words;
+    ScriptedDevices devices;
+    std::function<uint16_t(int32_t)>& words = devices.words;
     int32_t blooms = 0;
     bool nonPowerOfTwo = true;
 };
@@ -82,21 +86,27 @@ public:
 // Records what the match hands it; replay answers are settable.
 class FakeInputClient : public IInputClient {
 public:
-    void writeSessions(ulk::bostream&) override {}
+    void start() override {}
+    void run() override {}
+    void writeSessions(ulk::bostream&) const override {}
     void readSessions(ulk::bistream&) override {}
-    void writeReplay(ulk::bostream&) override {}
-    uint32_t getSessionCount() override { return static_cast<uint32_t>(sessions.size()); }
-    SessionRef getSessionAt(uint32_t index) override {
+    void writeReplay(ulk::bostream&) const override {}
+    uint32_t getSessionCount() const override { return static_cast<uint32_t>(sessions.size()); }
+    SessionRef getSessionAt(uint32_t index) const override {
         return index < sessions.size() ? sessions[index] : SessionRef();
     }
-    SessionRef getSession(int32_t sid) override;
-    int32_t getLocalSID() override { return localSID; }
-    int32_t getDelay() override { return 0; }
+    SessionRef getSession(int32_t sid) const override;
+    int32_t getLocalSID() const override { return localSID; }
+    int32_t getDelay() const override { return 0; }
     void sendMessage(const NMessage& message) override { sent.push_back(message); }
     void flush() override {}
     void beginFrame() override { ++beginFrames; }
     void advance() override { ++advances; }
-    SessionRef findSession(int32_t sid) override { return getSession(sid); }
+    SessionRef findSession(int32_t sid) const override { return getSession(sid); }
+    const std::string& getStreamName() const override {
+        static const std::string name = "class zorvan::gametest::FakeInputClient";
+        return name;
+    }
     bool isReplayClient() const override { return replay; }
     int32_t getLength() const override { return length; }
 
@@ -117,8 +127,11 @@ public:
     int32_t getReserved() const override { return 5; }
     std::string getName() const override { return "p" + std::to_string(sid_); }
     ulk::vector4 getColor() const override { return ulk::vector4(0, 0, 0, 1); }
+    boost::intrusive_ptr<IInputStream> getInput() const override { return nullptr; }
     void serialize(ulk::bostream&) const override {}
+    int32_t getStartFrame() const override { return 0; }
     int32_t getJoinFrame() const override { return join_; }
+    int32_t getLeaveFrame() const override { return -1; }
 
 private:
     int32_t sid_;
@@ -224,6 +237,7 @@ public:
     int32_t getSID() const override { return sid_; }
     std::string getName() const override { return "p"; }
     IPlayer* getShip() const override { return ship_; }
+    boost::intrusive_ptr<IInputStream> getInput() const override { return nullptr; }
     const ulk::vector4& getPosition() const override { return position_; }
     int32_t getRespawnTime() const override { return 0; }
     void setPosition(const ulk::vector4& p) override { position_ = p; }
