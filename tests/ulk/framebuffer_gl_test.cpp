@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "ulk/FrameBufferObject.h"
@@ -177,6 +178,26 @@ TEST_F(FrameBufferTest, NestedTargetsRestoreTheOuterOne) {
     EXPECT_EQ((std::vector<GLint>{0, 0, 32, 32}), viewport());
     outer.disable();
     EXPECT_EQ(0, boundFramebuffer());
+}
+
+TEST_F(FrameBufferTest, ADriverWithoutFrameBufferObjectsIsRefusedBeforeAnythingIsMade) {
+    const PFNGLGENFRAMEBUFFERSEXTPROC real = glGenFramebuffersEXT;
+    glGenFramebuffersEXT = nullptr;
+    // Mesa hands out texture names in sequence: a texture made in between
+    // would show as a gap between these two.
+    GLuint before = 0, after = 0;
+    glGenTextures(1, &before);
+    try {
+        ulk::FrameBufferObject fbo(64, 64, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, NPOT::Available);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("FrameBufferObject::initialize(): frame-buffer objects are not supported", e.what());
+    }
+    glGenFramebuffersEXT = real;
+    glGenTextures(1, &after);
+    EXPECT_EQ(before + 1, after);
+    glDeleteTextures(1, &before);
+    glDeleteTextures(1, &after);
 }
 
 }  // namespace

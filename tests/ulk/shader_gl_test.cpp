@@ -171,6 +171,24 @@ TEST_F(ShaderTest, MissingFileIsReportedAndTheEmptySourceStillGoesToTheCompiler)
     EXPECT_FALSE(glIsShader(created[0]));
 }
 
+TEST_F(ShaderTest, ADriverWithoutShaderObjectsIsReportedWithoutACrash) {
+    const std::string path = file("none.vsh", kVertex);
+    const PFNGLCREATESHADEROBJECTARBPROC real = glCreateShaderObjectARB;
+    glCreateShaderObjectARB = nullptr;
+    testing::internal::CaptureStderr();
+    {
+        ulk::VertexShader shader(path);
+        EXPECT_EQ(0u, shader.getHandle());
+        EXPECT_FALSE(shader.isCompiled());
+        EXPECT_FALSE(shader.compile());
+        EXPECT_EQ(kVertex, shader.getSource());
+    }
+    glCreateShaderObjectARB = real;
+    EXPECT_EQ("ShaderObject::ShaderObject(): cannot create shader object: " + path +
+                  "\nShaderObject::ShaderObject(): cannot set shader source: " + path + "\n",
+              testing::internal::GetCapturedStderr());
+}
+
 TEST_F(ShaderTest, LinkFailureTextHasNoSeparatorBeforeTheLog) {
     ulk::ProgramObject program;
     program.attach(new ulk::VertexShader(file("nomain.vsh", kNoMain)));

@@ -34,6 +34,11 @@ public:
     virtual int32_t getFrame() = 0;
     // Float in [0, 1) from the match's generator; counts one draw.
     virtual float getRandom() = 0;
+    // The start settings' level, 0 "light" to 4 "future".
+    virtual int32_t getLevel() = 0;
+    // True while the frame step runs, until its asynchronous part is
+    // scheduled (so not while drawing or during the worker tasks).
+    virtual bool isUpdating() = 0;
     // The match camera; ribbons face its position.
     virtual ulk::PerspectiveCamera* getCamera() = 0;
     // Turns a sprite to face the camera.

@@ -21,6 +21,9 @@ protected:
             p->log.clear();
         }
     }
+    // Declared before the game: objects still queue their messages when the
+    // game releases them, as in a match, where the tasks outlive the objects.
+    boost::intrusive_ptr<ThreadSpecificMethodAsync> task1, task2;
     FakeGame game;
     Probe* a;
     Probe* b;
@@ -74,8 +77,8 @@ TEST_F(Deferred, CollideNormalsLoseTheirW) {
 }
 
 TEST_F(Deferred, AWorkerHoldsMessagesForOthersUntilTheFlushInTaskOrder) {
-    boost::intrusive_ptr<ThreadSpecificMethodAsync> task1(new ThreadSpecificMethodAsync());
-    boost::intrusive_ptr<ThreadSpecificMethodAsync> task2(new ThreadSpecificMethodAsync());
+    task1 = new ThreadSpecificMethodAsync();
+    task2 = new ThreadSpecificMethodAsync();
     task1->setCurrentObject(a);
     task2->setCurrentObject(b);
 
@@ -98,7 +101,8 @@ TEST_F(Deferred, AWorkerHoldsMessagesForOthersUntilTheFlushInTaskOrder) {
 }
 
 TEST_F(Deferred, ACollisionTaskDefersEverything) {
-    boost::intrusive_ptr<ThreadSpecificMethodAsync> task(new ThreadSpecificMethodAsync());
+    task1 = new ThreadSpecificMethodAsync();
+    ThreadSpecificMethodAsync* task = task1.get();
     task->sendCollideMessage(nullptr, a, ulk::vector4(), ulk::vector4(), 0);
     task->sendCollideMessage(nullptr, b, ulk::vector4(), ulk::vector4(), 0);
     EXPECT_TRUE(a->getMessages().empty());

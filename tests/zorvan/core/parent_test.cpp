@@ -18,21 +18,6 @@
 namespace zorvan {
 namespace test {
 
-// A layer that counts its children and kills itself at the last detach.
-class Frame : public HavePosition<ILayer> {
-public:
-    explicit Frame(int children = 0) : ref(children) { getCurrentGame()->addObject(this); }
-    void attachChild() override { ++ref; }
-    void detachChild() override {
-        if (--ref == 0) getThreadSpecificMethod()->sendKillMessage(nullptr, this);
-    }
-    const ulk::matrix44& getInverseMatrix() override { return inverse; }
-
-    int ref;
-    ulk::matrix44 inverse;
-};
-ZORVAN_REGISTER_TYPE_NAME(Frame, "class zorvan::test::Frame");
-
 class Anchor : public HavePosition<GameObject> {
 public:
     Anchor() { getCurrentGame()->addObject(this); }

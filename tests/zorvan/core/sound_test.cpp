@@ -175,6 +175,20 @@ TEST_F(Audio, FadesAndPausing) {
     EXPECT_FALSE(zorvan::fadeOutMusic(100));  // nothing current
 }
 
+TEST_F(Audio, FadingOutDuringAFadeInStopsAtOnce) {
+    Music title(kTitle, true);
+    ASSERT_TRUE(title.play(-1));
+    // Whatever started the fade-in, the current track's fade-out ends it.
+    Mix_Music* other = Mix_LoadMUS(kVs.c_str());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(Mix_FadeInMusic(other, -1, 2000), 0);
+    ASSERT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+    EXPECT_TRUE(title.fadeOut(1000));
+    EXPECT_EQ(zorvan::currentMusic, nullptr);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    Mix_FreeMusic(other);
+}
+
 TEST_F(Audio, TheFreeFunctionsActOnTheCurrentMusic) {
     Music title(kTitle, true);
     ASSERT_TRUE(title.play(-1));

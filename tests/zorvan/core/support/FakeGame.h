@@ -29,6 +29,9 @@ public:
     std::vector<GameObject*>& getObjects() override { return objects_; }
     int32_t getFrame() override { return 0; }
     float getRandom() override { return 0.5f; }
+    int32_t getLevel() override { return 0; }
+    // Tests act as the frame step.
+    bool isUpdating() override { return true; }
     ulk::PerspectiveCamera* getCamera() override { return camera; }
     const ulk::matrix44* getBillboardMatrix() override { return &billboard; }
 
@@ -98,6 +101,7 @@ ulk::bbuffer recordOf(const GameObject& object);
 // Hex dump "01 02 ..." for comparing bytes in failure messages.
 std::string hex(const std::vector<char>& bytes);
 std::vector<char> bytesOf(std::initializer_list<int> values);
+std::vector<char> concatBytes(std::vector<char> a, const std::vector<char>& b);
 
 }  // namespace test
 }  // namespace zorvan

@@ -15,6 +15,8 @@
 #include "ulk/streamio.h"
 #include "ulk/vector.h"
 #include "zorvan/core/GameObject.h"
+#include "zorvan/core/HavePosition.h"
+#include "zorvan/core/ILayer.h"
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/support/FakeGame.h"
@@ -70,6 +72,20 @@ public:
     size_t draws = 0;
 };
 
+// A layer that counts its children and kills itself at the last detach.
+class Frame : public HavePosition<ILayer> {
+public:
+    explicit Frame(int children = 0) : ref(children) { getCurrentGame()->addObject(this); }
+    void attachChild() override { ++ref; }
+    void detachChild() override {
+        if (--ref == 0) getThreadSpecificMethod()->sendKillMessage(nullptr, this);
+    }
+    const ulk::matrix44& getInverseMatrix() override { return inverse; }
+
+    int ref;
+    ulk::matrix44 inverse;
+};
+
 inline std::vector<char> serialized(const GameObject& object) {
     ulk::bbuffer b;
     object.serialize(b);
@@ -99,3 +115,5 @@ T* registryRoundTrip(FakeGame& game, const GameObject& object) {
 
 }  // namespace test
 }  // namespace zorvan
+
+ZORVAN_REGISTER_TYPE_NAME(zorvan::test::Frame, "class zorvan::test::Frame");

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "ulk/vector.h"
+
+namespace zorvan {
+
+// What the match and the input clients ask of the application shell: the
+// player's configured name and colour and the screen changes they trigger.
+// The shell installs it; without one the name is empty, the colour
+// (0, 0, 0, 1) and the screen operations do nothing.
+class IShellServices {
+public:
+    virtual ~IShellServices() {}
+    // The configuration's "scorename" and "color".
+    virtual std::string getScoreName() = 0;
+    virtual ulk::vector4 getScoreColor() = 0;
+    virtual void openFadeToTitle() = 0;
+    virtual void openPausePanel() = 0;
+    virtual void restartPauseTimer() = 0;
+};
+
+IShellServices* getShellServices();
+void setShellServices(IShellServices* services);
+
+}  // namespace zorvan
