@@ -96,3 +96,7 @@ void AppTest::click(float x, float y) {
 }
 
 }  // namespace ovotest
+
+// SDL 1.2 starts its timer thread before it creates the timer lock that the
+// thread then takes; that start-up race is SDL's own, not ours.
+extern "C" const char* __tsan_default_suppressions() { return "race:libSDL-1.2.so\n"; }
