@@ -8,9 +8,12 @@
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/support/FakeGame.h"
 
+// Stand-ins for the enemy and ground interfaces of the actor families.
 namespace zorvan {
-class IEnemy : public Solid {};
-class IGround : public Solid {};
+namespace test {
+class EnemyFace : public Solid {};
+class GroundFace : public Solid {};
+}  // namespace test
 }  // namespace zorvan
 
 using namespace zorvan;
@@ -19,7 +22,7 @@ using namespace zorvan::test;
 namespace zorvan {
 namespace test {
 
-class Ground : public IGround {
+class Ground : public GroundFace {
 public:
     Ground() { getCurrentGame()->addObject(this); }
     ulk::ICollision* getCollision() override { return nullptr; }
@@ -57,7 +60,7 @@ public:
 
 ZORVAN_REGISTER_OBJECT(Web, "class zorvan::test::Web");
 ZORVAN_REGISTER_TYPE_NAME(Ground, "class zorvan::test::Ground");
-ZORVAN_REGISTER_TYPE_NAME(IEnemy, "class zorvan::IEnemy");
+ZORVAN_REGISTER_TYPE_NAME(EnemyFace, "class zorvan::IEnemy");
 
 }  // namespace test
 }  // namespace zorvan
@@ -87,7 +90,7 @@ TEST_F(Linkage, AZeroIdIsNullInEveryFormWithoutAsking) {
         switch (form) {
             case 0: EXPECT_EQ(ReconstructLinkage<GameObject>(), nullptr); break;
             case 1: EXPECT_EQ(ReconstructLinkage<Solid>(), nullptr); break;
-            case 2: EXPECT_EQ(ReconstructLinkage<IEnemy>(), nullptr); break;
+            case 2: EXPECT_EQ(ReconstructLinkage<EnemyFace>(), nullptr); break;
             case 3: EXPECT_EQ(lookupLinkageObject(), nullptr); break;
         }
     }
@@ -113,11 +116,11 @@ TEST_F(Linkage, AnIdOfNoObjectRaisesInTheTypedFormsOnly) {
 TEST_F(Linkage, AnObjectOfAnotherClassRaisesNamingBoth) {
     Ground* g = new Ground();
     pushLinkageId(g->getId());
-    EXPECT_EQ(errorText([] { ReconstructLinkage<IEnemy>(); }),
+    EXPECT_EQ(errorText([] { ReconstructLinkage<EnemyFace>(); }),
               "class zorvan::test::Ground / class zorvan::IEnemy (" + std::to_string(g->getId()) +
                   ")ReconstructLinkage() : type not matched\n");
     pushLinkageId(g->getId());
-    EXPECT_EQ(ReconstructLinkage<IGround>(), g);
+    EXPECT_EQ(ReconstructLinkage<GroundFace>(), g);
 }
 
 TEST_F(Linkage, PoppingAnEmptyQueueRaises) {
