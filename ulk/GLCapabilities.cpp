@@ -2,9 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <boost/regex.hpp>
+
 #include <cstdlib>
 #include <iostream>
-#include <regex>
 
 namespace ulk {
 
@@ -27,11 +28,11 @@ long versionNumber(const std::string& digits) {
 bool isVertexBufferObjectSupported() { return GLEW_VERSION_1_5 && GLEW_ARB_vertex_buffer_object; }
 
 bool isGLDriverSupported(const std::string& renderer, const std::string& version) {
-    static const std::regex radeon("Radeon");
-    static const std::regex numbers("(\\d+)\\.(\\d+)\\.(\\d+)");
-    if (!std::regex_search(renderer, radeon)) return true;
-    std::smatch m;
-    if (!std::regex_search(version, m, numbers)) return true;
+    static const boost::regex radeon("Radeon");
+    static const boost::regex numbers("(\\d+)\\.(\\d+)\\.(\\d+)");
+    if (!boost::regex_search(renderer, radeon)) return true;
+    boost::smatch m;
+    if (!boost::regex_search(version, m, numbers)) return true;
     const long major = versionNumber(m[1].str());
     const long minor = versionNumber(m[2].str());
     const long build = versionNumber(m[3].str());

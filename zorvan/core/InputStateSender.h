@@ -23,9 +23,11 @@ public:
     typedef std::function<bool(ShipAim&)> ShipLocator;
 
     InputStateSender();
+    ~InputStateSender() override {}
 
     // This frame's word: keyboard | joystick | mouse buttons | turn word.
-    uint16_t read();
+    // Virtual so that tests can play scripted words instead.
+    virtual uint16_t read();
 
     void setShipLocator(ShipLocator locator) { locator_ = std::move(locator); }
     const std::deque<uint16_t>& getTurnQueue() const { return turnQueue_; }

@@ -16,6 +16,10 @@ void Message::reconstructLinkage() {
 }
 
 void Message::deserialize(ulk::bistream& in) {
+    // A reused message must not keep pointers from its last use: until the
+    // second pass they are null, not stale.
+    sender = nullptr;
+    receiver = nullptr;
     readLinkageId(in);  // sender
     readLinkageId(in);  // receiver
     ulk::readBool(in, inUse);
@@ -34,6 +38,7 @@ void DamageMessage::reconstructLinkage() {
 
 void DamageMessage::deserialize(ulk::bistream& in) {
     Message::deserialize(in);
+    source = nullptr;
     readLinkageId(in);  // source
     ulk::readInt32(in, amount);
 }

@@ -1,11 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "ulk/bstream.h"
+#include "ulk/streamio.h"
+#include "ulk/vector.h"
 #include "zorvan/core/Controler.h"
+#include "zorvan/core/Error.h"
 #include "zorvan/core/GameObject.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/TypeName.h"
@@ -40,6 +45,41 @@ void SerializeControler(ulk::bostream& out, const boost::intrusive_ptr<IControle
 // The returned reference holds the only count of the new controller; empty
 // for "null". An unknown name raises "DeserializeControler() : " + name.
 boost::intrusive_ptr<IControler> DeserializeControler(ulk::bistream& in);
+
+// A list of objects as the state writer keeps it: a 4-byte count, then one
+// object record each, in list order.
+void SerializeObjectList(ulk::bostream& out, const std::vector<GameObject*>& objects);
+// All or nothing: on any error the objects already built by this call are
+// released again, objects is left as it was and zorvan::Error is raised. The
+// count is bounded by the bytes that remain.
+void DeserializeObjectList(ulk::bistream& in, std::vector<GameObject*>& objects);
+
+// Value containers inside object bodies: a 4-byte count, then the elements.
+void writeVector4Vector(ulk::bostream& out, const std::vector<ulk::vector4>& v);
+// Empties v first; a count beyond the bytes that remain raises.
+void readVector4Vector(ulk::bistream& in, std::vector<ulk::vector4>& v);
+
+// Records without a class name (a team's player records), each written by
+// its serialize and read by its stream constructor.
+template <typename R>
+void writePlayerRecords(ulk::bostream& out, const std::vector<boost::intrusive_ptr<R>>& records) {
+    ulk::writeInt32(out, static_cast<uint32_t>(records.size()));
+    for (const boost::intrusive_ptr<R>& r : records) r->serialize(out);
+}
+// Appends after the records already there; a record needs at least
+// minRecordBytes, which bounds the count.
+template <typename R>
+void readPlayerRecords(ulk::bistream& in, std::vector<boost::intrusive_ptr<R>>& records, int64_t minRecordBytes = 1) {
+    uint32_t count = 0;
+    ulk::readInt32(in, count);
+    if (in.readFailed() || !ulk::checkCount(in, count, minRecordBytes))
+        throw Error("readPlayerRecords() : bad count " + std::to_string(count));
+    for (uint32_t i = 0; i < count; ++i) {
+        boost::intrusive_ptr<R> record(new R(in));
+        if (in.readFailed()) throw Error("readPlayerRecords() : truncated stream");
+        records.push_back(record);
+    }
+}
 
 namespace detail {
 template <typename T>

@@ -1,6 +1,8 @@
 #pragma once
+#include "ulk/matrix.h"
 #include "ulk/streamio.h"
 #include "ulk/vector.h"
+#include "zorvan/core/Globals.h"
 #include "zorvan/core/HaveSpinAttrib.h"
 #include "zorvan/core/HaveVelocity.h"
 #include "zorvan/core/Message.h"
@@ -38,10 +40,17 @@ public:
         this->setPosition(ulk::vector4(p.x + v.x, p.y + v.y, (p.z + v.z) * 0.98f, p.w));
     }
 
-    // The base's update (bound, parent, spin, velocity step), then the move.
+    // The base's update (bound, parent, spin, velocity step), the move,
+    // then the stage's scroll when the block follows it (for grounds on top
+    // of their own scrolling).
     void onUpdate(UpdateMessage* message) override {
         Base::onUpdate(message);
         updatePosition();
+        if (followDrift) {
+            const ulk::vector4 d = ulk::matrix44::transform(this->getParentInverseMatrix(), getGlobalsVector());
+            const ulk::vector4 p = this->getRelativePosition();
+            this->setPosition(ulk::vector4(p.x + d.x, p.y + d.y, p.z + d.z, 1));
+        }
     }
 
     // When set, the stage's scroll carries the block as well.

@@ -273,3 +273,52 @@ TEST_F(Messages, ARelinkedIdOfNoObjectRaises) {
                                              ")ReconstructLinkage() : object not found\n");
     }
 }
+
+TEST_F(Messages, EachKindsBodyBytes) {
+    Probe* p = new Probe();
+    Probe* q = new Probe();
+    ASSERT_LT(q->getId(), 256u);
+    const int pid = static_cast<int>(p->getId());
+    const int qid = static_cast<int>(q->getId());
+    struct Case {
+        const char* what;
+        std::function<void()> send;  // posts one message from q to p
+        std::vector<char> bytes;
+    };
+    ThreadSpecificMethodSync& s = sync();
+    const std::vector<char> head = bytesOf({qid, 0, 0, 0, pid, 0, 0, 0, 1});  // sender, receiver, in use
+    const Case cases[] = {
+        {"update", [&] { s.sendUpdateMessage(q, p); }, concatBytes(bytesOf({2, 0, 0, 0}), head)},
+        {"kill", [&] { s.sendKillMessage(q, p); }, concatBytes(bytesOf({3, 0, 0, 0}), head)},
+        {"destroy", [&] { s.sendDestroyMessage(q, p, 0x01020304); },
+         concatBytes(concatBytes(bytesOf({5, 0, 0, 0}), head), bytesOf({4, 3, 2, 1}))},
+        {"accel", [&] { s.sendAccelMessage(q, p, ulk::vector4(1, 0, 0, 1)); },
+         concatBytes(concatBytes(bytesOf({7, 0, 0, 0}), head),
+                     bytesOf({0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F}))},
+        {"call", [&] { s.sendCallMessage(q, p, "go", std::any(true)); },
+         concatBytes(concatBytes(bytesOf({8, 0, 0, 0}), head),
+                     bytesOf({2, 0, 0, 0, 'g', 'o',               // verb
+                              4, 0, 0, 0, 'b', 'o', 'o', 'l', 1}))},  // value
+    };
+    for (const Case& c : cases) {
+        p->clearMessages();
+        c.send();
+        ASSERT_EQ(p->getMessages().size(), 1u) << c.what;
+        ulk::bbuffer out;
+        serializeMessage(out, *p->getMessages()[0]);
+        EXPECT_EQ(hex(out.bytes()), hex(c.bytes)) << c.what;
+
+        // Read back: pointers stay null until the second pass resolves them.
+        clearLinkageQueue();
+        Message* m = s.deserializeMessage(out);
+        EXPECT_EQ(m->sender, nullptr) << c.what;
+        m->reconstructLinkage();
+        EXPECT_EQ(m->sender, q) << c.what;
+        EXPECT_EQ(m->receiver, p) << c.what;
+        m->inUse = true;
+        ulk::bbuffer again;
+        serializeMessage(again, *m);
+        EXPECT_EQ(again.bytes(), c.bytes) << c.what;
+        m->inUse = false;
+    }
+}

@@ -10,18 +10,13 @@
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/support/FakeGame.h"
 
-// Minimal actor interfaces, as the actor families declare them.
+// Stand-ins for the enemy and debris interfaces of the actor families
+// (named apart so that they never clash with the real ones).
 namespace zorvan {
-class IEnemy : public Solid {
-public:
-    IEnemy() {}
-    explicit IEnemy(ulk::bistream& in) : Solid(in) {}
-};
-class IFraction : public Solid {
-public:
-    IFraction() {}
-    explicit IFraction(ulk::bistream& in) : Solid(in) {}
-};
+namespace test {
+class EnemyFace : public Solid {};
+class FractionFace : public Solid {};
+}  // namespace test
 }  // namespace zorvan
 
 using namespace zorvan;
@@ -43,8 +38,8 @@ private:
     ulk::vector4 position_{0, 0, 0, 1};
     ulk::matrix44 matrix_;
 };
-typedef KindBlock<IEnemy, 0x402> Enemy;
-typedef KindBlock<IFraction, 0xC02> Debris;
+typedef KindBlock<EnemyFace, 0x402> Enemy;
+typedef KindBlock<FractionFace, 0xC02> Debris;
 // Carries the enemy bit without being an enemy or debris class.
 typedef KindBlock<Solid, 0x402> Impostor;
 
@@ -156,7 +151,7 @@ TEST_F(Objects, SolidBodyBytes) {
 TEST_F(Objects, KindTestsAndCasts) {
     EXPECT_FALSE(isPlayer(nullptr));
     EXPECT_FALSE(isSolid(nullptr));
-    EXPECT_EQ(toEnemy(nullptr), nullptr);
+    EXPECT_EQ(toEnemy<EnemyFace>(nullptr), nullptr);
     EXPECT_EQ(toSolid(nullptr), nullptr);
 
     Debris* debris = new Debris();
@@ -164,18 +159,18 @@ TEST_F(Objects, KindTestsAndCasts) {
     EXPECT_TRUE(isSolid(debris));
     EXPECT_TRUE(isFraction(debris));
     EXPECT_FALSE(isPlayer(debris));
-    EXPECT_EQ(toFraction(debris), debris);
+    EXPECT_EQ(toFraction<FractionFace>(debris), debris);
     EXPECT_EQ(toSolid(debris), debris);
-    // The enemy bit alone does not make debris an IEnemy.
-    EXPECT_EQ(toEnemy(debris), nullptr);
+    // The enemy bit alone does not make debris an enemy.
+    EXPECT_EQ(toEnemy<EnemyFace>(debris), nullptr);
 
     Enemy* enemy = new Enemy();
-    EXPECT_EQ(toEnemy(enemy), enemy);
-    EXPECT_EQ(toFraction(enemy), nullptr);
+    EXPECT_EQ(toEnemy<EnemyFace>(enemy), enemy);
+    EXPECT_EQ(toFraction<FractionFace>(enemy), nullptr);
 
     Impostor* impostor = new Impostor();
     EXPECT_TRUE(isEnemy(impostor));
-    EXPECT_EQ(toEnemy(impostor), nullptr);
+    EXPECT_EQ(toEnemy<EnemyFace>(impostor), nullptr);
 
     Probe* probe = new Probe();
     EXPECT_EQ(probe->getKind(), 0);

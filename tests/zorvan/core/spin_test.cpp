@@ -7,10 +7,12 @@
 #include "ulk/matrix.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/GameObject.h"
+#include "zorvan/core/Globals.h"
 #include "zorvan/core/HaveParent.h"
 #include "zorvan/core/HavePosition.h"
 #include "zorvan/core/HaveSpinAttrib.h"
 #include "zorvan/core/HaveSpinAttrib2.h"
+#include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/SpinningBlockAttrib.h"
 #include "zorvan/core/support/MixinKit.h"
@@ -221,6 +223,32 @@ TEST_F(SpinTest, DriftingBlockMovesAndSinksTowardsThePlane) {
     Drifter* copy = registryRoundTrip<Drifter>(game, *d);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getRelativePosition().z, 98.0f);
+}
+
+TEST_F(SpinTest, BlockFromAStreamFollowsTheScrollTurnedIntoItsParentsFrame) {
+    Frame* layer = new Frame(1);
+    layer->inverse.rotateZ(-90);  // the parent is turned by 90 degrees about z
+    Drifter* d = make<Drifter>();
+    d->setRotateSpeed(0);
+    d->setParent(layer);
+    d->setPosition(ulk::vector4(0, 0, 0, 1));
+    ulk::bbuffer b;
+    SerializeObject(b, *d);
+    b.bytes().back() = 1;  // followDrift: only a stream brings it in
+    clearLinkageQueue();
+    GameObject* read = DeserializeObject(b);
+    game.adopt(read);
+    read->reconstructLinkage();
+    Drifter* copy = dynamic_cast<Drifter*>(read);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->followDrift);
+    getGlobals()->scroll = ulk::vector4(0, 2, 0, 0);
+    update(copy);
+    EXPECT_NEAR(copy->getRelativePosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(copy->getRelativePosition().y, 0.0f, 1e-5f);
+    EXPECT_EQ(copy->getRelativePosition().w, 1.0f);
+    update(d);  // without the flag the scroll does not move it
+    EXPECT_EQ(d->getRelativePosition().y, 0.0f);
 }
 
 TEST_F(SpinTest, TruncatedSpinRecordsRaise) {

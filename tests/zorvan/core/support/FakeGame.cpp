@@ -138,5 +138,10 @@ std::vector<char> bytesOf(std::initializer_list<int> values) {
     return v;
 }
 
+std::vector<char> concatBytes(std::vector<char> a, const std::vector<char>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 }  // namespace test
 }  // namespace zorvan

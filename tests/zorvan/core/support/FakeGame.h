@@ -101,6 +101,7 @@ ulk::bbuffer recordOf(const GameObject& object);
 // Hex dump "01 02 ..." for comparing bytes in failure messages.
 std::string hex(const std::vector<char>& bytes);
 std::vector<char> bytesOf(std::initializer_list<int> values);
+std::vector<char> concatBytes(std::vector<char> a, const std::vector<char>& b);
 
 }  // namespace test
 }  // namespace zorvan
