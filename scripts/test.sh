@@ -14,8 +14,13 @@ if [ -z "${DISPLAY:-}" ]; then
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    sleep 1
-    if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    for _ in $(seq 50); do
+      [ -S "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
+    kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   done
   [ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb" >&2; exit 1; }
@@ -24,4 +29,9 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+# Xvfb drops connections when many clients open at once, so the display tests
+# run a few at a time after the rest.
+status=0
+ctest --output-on-failure -j "$(nproc)" -LE display || status=$?
+ctest --output-on-failure -j 3 -L display || status=$?
+exit $status

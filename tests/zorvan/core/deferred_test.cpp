@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
@@ -146,5 +148,33 @@ TEST_F(Deferred, MessagesAreReadIntoThePoolsByTypeId) {
             EXPECT_EQ(std::string(e.what()),
                       "ThreadSpecificMethod::deserializeMessage() : unknown type\n" + std::to_string(type));
         }
+    }
+}
+
+TEST_F(Deferred, WorkerThreadsGiveTheSameOrderWhateverTheirTiming) {
+    // Two tasks on two threads, each running its objects and hitting c; the
+    // flush in task order decides what c sees, not the threads.
+    task1 = new ThreadSpecificMethodAsync();
+    task2 = new ThreadSpecificMethodAsync();
+    auto run = [this](ThreadSpecificMethodAsync* task, Probe* self, float base) {
+        task->setCurrentObject(self);
+        for (int i = 0; i < 200; ++i) {
+            task->sendDamageMessage(self, self, base, nullptr);
+            task->sendDamageMessage(self, c, base + static_cast<float>(i), nullptr);
+        }
+    };
+    std::thread t2(run, task2.get(), b, 1000.0f);
+    std::thread t1(run, task1.get(), a, 0.0f);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a->getMessages().size(), 200u);
+    EXPECT_EQ(b->getMessages().size(), 200u);
+    EXPECT_TRUE(c->getMessages().empty());
+    task1->flushDeferred();
+    task2->flushDeferred();
+    ASSERT_EQ(c->getMessages().size(), 400u);
+    for (int i = 0; i < 400; ++i) {
+        const float expected = i < 200 ? static_cast<float>(i) : 1000.0f + static_cast<float>(i - 200);
+        EXPECT_EQ(static_cast<DamageMessage*>(c->getMessages()[i])->amount, expected) << i;
     }
 }
