@@ -1,0 +1,21 @@
+#include "zorvan/actors/ActorServices.h"
+
+namespace zorvan {
+
+namespace {
+boost::intrusive_ptr<IResource>& resourceSlot() {
+    static boost::intrusive_ptr<IResource> resource;
+    return resource;
+}
+}  // namespace
+
+EffectOptions& getEffectOptions() {
+    static EffectOptions options;
+    return options;
+}
+
+IResource* getActorResource() { return resourceSlot().get(); }
+
+void setActorResource(const boost::intrusive_ptr<IResource>& resource) { resourceSlot() = resource; }
+
+}  // namespace zorvan
