@@ -1,10 +1,15 @@
 #include "zorvan/core/IGame.h"
 
+#include "zorvan/core/IPlayerInfo.h"
+
 namespace zorvan {
 
 namespace {
 IGame* currentGame = nullptr;
 }
+
+boost::intrusive_ptr<IPlayerInfo> IGame::getPlayer(uint32_t) { return nullptr; }
+boost::intrusive_ptr<IPlayerInfo> IGame::getPlayerBySID(int32_t) { return nullptr; }
 
 IGame* getCurrentGame() { return currentGame; }
 void setCurrentGame(IGame* game) { currentGame = game; }

@@ -2,17 +2,25 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
+#include <boost/intrusive_ptr.hpp>
+
 #include "ulk/Box.h"
 #include "ulk/matrix.h"
 #include "ulk/vector.h"
 
 namespace ulk {
+class Light;
 class PerspectiveCamera;
-}
+}  // namespace ulk
 
 namespace zorvan {
 
 class GameObject;
+class IFrameBuffer;
+class IPlayerInfo;
+class IRule;
 class IThreadSpecificMethod;
 
 // The current match as objects, method objects and stream readers see it.
@@ -21,8 +29,21 @@ class IGame {
 public:
     virtual ~IGame() {}
 
+    // One update of the application loop: one frame step, or several while
+    // a replay runs fast.
+    virtual void update() {}
+    virtual void draw() {}
+    // Waits for every task, kills and drains every object, releases them all.
+    virtual void clear() {}
+    virtual void setPaused(bool) {}
+    virtual void setWaiting(bool) {}
+    // Paused or waiting.
+    virtual bool isPaused() { return false; }
+
     // The main-thread method object; every object takes it when it is built.
     virtual IThreadSpecificMethod* getThreadSpecificMethod() = 0;
+    // Takes the process's current task scheduler.
+    virtual void updateScheduler() {}
     // Called by the constructor of each concrete object class, last.
     virtual void addObject(GameObject* object) = 0;
     // 0 gives null; an id that no live or just-died object has gives null.
@@ -31,18 +52,37 @@ public:
     virtual void getObjectsInBox(std::vector<GameObject*>& result, const ulk::Box& box) = 0;
     // The object list itself, in creation order.
     virtual std::vector<GameObject*>& getObjects() = 0;
+    virtual IRule* getRule() { return nullptr; }
+    virtual uint32_t getPlayerCount() { return 0; }
+    // The index must be below getPlayerCount.
+    virtual boost::intrusive_ptr<IPlayerInfo> getPlayer(uint32_t index);
+    // Null when no participant has the SID.
+    virtual boost::intrusive_ptr<IPlayerInfo> getPlayerBySID(int32_t sid);
+    // Screen copies of GL_FRONT and GL_BACK, copied at most once per frame.
+    virtual IFrameBuffer* getFrontBuffer() { return nullptr; }
+    virtual IFrameBuffer* getBackBuffer() { return nullptr; }
+    virtual ulk::Light* getLight() { return nullptr; }
+    // The match camera; ribbons face its position.
+    virtual ulk::PerspectiveCamera* getCamera() = 0;
+    // Turns a sprite to face the camera.
+    virtual const ulk::matrix44* getBillboardMatrix() = 0;
+    // The rectangle the camera target is clamped to.
+    virtual void setPlayerArea(const ulk::vector2&, const ulk::vector2&) {}
     virtual int32_t getFrame() = 0;
     // Float in [0, 1) from the match's generator; counts one draw.
     virtual float getRandom() = 0;
     // The start settings' level, 0 "light" to 4 "future".
     virtual int32_t getLevel() = 0;
+    // Ends the match: the input client is sent an END.
+    virtual void endGame() {}
+    virtual int32_t getLocalPlayerSID() { return 0; }
     // True while the frame step runs, until its asynchronous part is
     // scheduled (so not while drawing or during the worker tasks).
     virtual bool isUpdating() = 0;
-    // The match camera; ribbons face its position.
-    virtual ulk::PerspectiveCamera* getCamera() = 0;
-    // Turns a sprite to face the camera.
-    virtual const ulk::matrix44* getBillboardMatrix() = 0;
+    // Lets one frame through while paused.
+    virtual void stepOnce() {}
+    virtual std::string getStatusText() { return std::string(); }
+    virtual std::string getCacheText() { return std::string(); }
 };
 
 // The one current match, or null. The match sets it when it is built and

@@ -10,35 +10,12 @@
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
+// Benchmarks link no support objects: take the tests' fake match whole, so
+// it follows the match interface as that grows.
+#include "zorvan/core/support/FakeGame.cpp"
 
 namespace zorvan {
 namespace bench {
-
-class Game : public IGame {
-public:
-    Game() {
-        setCurrentGame(this);
-        method = new ThreadSpecificMethodSync();
-    }
-    ~Game() override {
-        for (GameObject* o : objects) o->release();
-        setCurrentGame(nullptr);
-    }
-    IThreadSpecificMethod* getThreadSpecificMethod() override { return method.get(); }
-    void addObject(GameObject* o) override { objects.push_back(o); }
-    GameObject* getObject(uint32_t) override { return nullptr; }
-    void getObjectsInSphere(std::vector<GameObject*>&, const ulk::vector4&, float) override {}
-    void getObjectsInBox(std::vector<GameObject*>&, const ulk::Box&) override {}
-    std::vector<GameObject*>& getObjects() override { return objects; }
-    int32_t getFrame() override { return 0; }
-    float getRandom() override { return 0.5f; }
-    ulk::PerspectiveCamera* getCamera() override { return nullptr; }
-    const ulk::matrix44* getBillboardMatrix() override { return &billboard; }
-
-    ulk::matrix44 billboard;
-    boost::intrusive_ptr<ThreadSpecificMethodSync> method;
-    std::vector<GameObject*> objects;
-};
 
 // A debris-sized solid: position and a little state.
 class Piece : public Solid {
@@ -77,31 +54,31 @@ using namespace zorvan;
 // One frame of n objects: an update and a damage message each, then every
 // queue processed. Items are messages posted and dispatched.
 static void BM_PostAndDispatch(benchmark::State& state) {
-    bench::Game game;
+    test::FakeGame game;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) new bench::Piece();
-    ThreadSpecificMethodSync& sync = *game.method;
+    ThreadSpecificMethodSync& sync = game.sync();
     for (auto _ : state) {
         sync.rewindPools();
-        for (GameObject* o : game.objects) {
+        for (GameObject* o : game.getObjects()) {
             sync.sendUpdateMessage(nullptr, o);
             sync.sendDamageMessage(nullptr, o, 0.001f, nullptr);
         }
-        for (GameObject* o : game.objects) o->processMessages();
+        for (GameObject* o : game.getObjects()) o->processMessages();
     }
     state.SetItemsProcessed(state.iterations() * n * 2);
 }
 BENCHMARK(BM_PostAndDispatch)->Arg(1000)->Arg(10000);
 
 static void BM_WriteObjectList(benchmark::State& state) {
-    bench::Game game;
+    test::FakeGame game;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) new bench::Piece();
-    for (GameObject* o : game.objects) o->processMessages();
+    for (GameObject* o : game.getObjects()) o->processMessages();
     ulk::bbuffer out;
     for (auto _ : state) {
         out.clear();
-        SerializeObjectList(out, game.objects);
+        SerializeObjectList(out, game.getObjects());
         benchmark::DoNotOptimize(out.bytes().data());
     }
     state.SetBytesProcessed(state.iterations() * out.size());
@@ -110,12 +87,12 @@ static void BM_WriteObjectList(benchmark::State& state) {
 BENCHMARK(BM_WriteObjectList)->Arg(1000)->Arg(10000);
 
 static void BM_ReadObjectList(benchmark::State& state) {
-    bench::Game game;
+    test::FakeGame game;
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) new bench::Piece();
-    for (GameObject* o : game.objects) o->processMessages();
+    for (GameObject* o : game.getObjects()) o->processMessages();
     ulk::bbuffer in;
-    SerializeObjectList(in, game.objects);
+    SerializeObjectList(in, game.getObjects());
     std::vector<GameObject*> read;
     for (auto _ : state) {
         in.seekRead(0);

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "ulk/vector.h"
+
+namespace ulk {
+class CollisionDetector;
+}
+
+namespace zorvan {
+
+class GameObject;
+class Solid;
+class IThreadSpecificMethod;
+
+// Every debris piece of the match with its orders by x and by y. Debris is
+// never put into grid cells: queries bisect the two sorted lists instead.
+class FractionIndex {
+public:
+    struct Entry {
+        Solid* object;
+        uint32_t id;
+        const ulk::vector4* position;  // the piece's live position
+        uint32_t xOrder;               // place in the x-sorted list at the last sort
+        uint32_t yOrder;
+    };
+    typedef std::vector<Entry*> EntryList;
+
+    // Debris pieces lie this close (their collision radius) when they touch.
+    static constexpr float kPairReach = 12.0f;
+
+    FractionIndex() {}
+    FractionIndex(const FractionIndex&) = delete;
+    FractionIndex& operator=(const FractionIndex&) = delete;
+    ~FractionIndex() { clear(); }
+
+    // Appends an entry for the piece, orders 0.
+    void add(Solid* piece);
+    // Frees the entries whose piece is dead, keeping the order of the rest.
+    // The sorted lists are emptied until the next sort, so nothing can reach
+    // a freed entry through them.
+    void removeDead();
+    // The sorted list becomes the entries by position ascending, ties by id;
+    // a NaN coordinate sorts after every number. Sets each entry's order.
+    // The two may run at the same time: they write different lists and
+    // different fields.
+    void sortByX();
+    void sortByY();
+    // Appends the pieces whose x lies in [min.x, max.x) by the x-sorted list
+    // and whose y order lies between those of min.y and max.y, inclusive.
+    void queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum, std::vector<GameObject*>& result) const;
+    // Tests entry i against every piece near it with a larger id.
+    void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    void clear();
+
+    size_t size() const { return entries_.size(); }
+    const EntryList& getEntries() const { return entries_; }
+    const EntryList& getSortedByX() const { return byX_; }
+    const EntryList& getSortedByY() const { return byY_; }
+
+private:
+    struct Key {
+        uint64_t key;  // sortable coordinate bits, then the id
+        Entry* entry;
+    };
+    static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& scratch);
+
+    EntryList entries_;
+    EntryList byX_;
+    EntryList byY_;
+    EntryList dead_;  // scratch, empty between operations
+    std::vector<Key> keysX_;  // sort scratch, one per axis so both sorts can run at once
+    std::vector<Key> keysY_;
+};
+
+}  // namespace zorvan

@@ -1,0 +1,192 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "ulk/Box.h"
+#include "ulk/Camera.h"
+#include "ulk/Light.h"
+#include "ulk/Random.h"
+#include "ulk/matrix.h"
+#include "ulk/vector.h"
+#include "zorvan/core/CollisionGrid.h"
+#include "zorvan/core/FractionIndex.h"
+#include "zorvan/core/GameSettings.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/IPlayerInfo.h"
+#include "zorvan/core/RefCounter.h"
+
+namespace ulk {
+class Scheduler;
+class Task;
+}  // namespace ulk
+
+namespace zorvan {
+
+class FrameBuffer;
+class InputStateSender;
+class Solid;
+class ThreadSpecificMethodSync;
+
+// The match: owns every game object, steps them once per frame on the main
+// thread in creation order, hands collision and debris work to the worker
+// threads, draws, and answers the objects' queries about the world.
+// One exists at a time.
+class Game : public IGame, public RefCounter {
+public:
+    class AsyncUpdateTask;
+    class FractionSortByXTask;
+    class FractionSortByYTask;
+    class SolidTask;
+    class CollideTask;
+    class FractionCollideTask;
+    class FractionUpdateTask;
+    typedef zorvan::CollisionGrid CollisionGrid;
+    typedef zorvan::FractionIndex FractionIndex;
+    typedef std::vector<GameObject*> ObjectList;
+    typedef std::vector<PlayerInfoRef> PlayerList;
+
+    // Work on the worker threads is cut into slices of this many elements.
+    static constexpr uint32_t kSliceSize = 300;
+    // Half the side of the volume the collision grid covers.
+    static constexpr float kGridExtent = 1500.0f;
+
+    // A new match: seeds the generator, makes the rule by mode, adds the
+    // participants present from the start and the bloom effect. Throws
+    // zorvan::Error("Game::Game()") while another match exists.
+    explicit Game(const GameSettings& settings);
+    ~Game() override;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void update() override;
+    void draw() override;
+    void clear() override;
+    void setPaused(bool paused) override { paused_ = paused; }
+    void setWaiting(bool waiting) override { waiting_ = waiting; }
+    bool isPaused() override { return paused_ || waiting_; }
+    IThreadSpecificMethod* getThreadSpecificMethod() override;
+    void updateScheduler() override;
+    void addObject(GameObject* object) override;
+    GameObject* getObject(uint32_t id) override;
+    void getObjectsInSphere(ObjectList& result, const ulk::vector4& center, float radius) override;
+    void getObjectsInBox(ObjectList& result, const ulk::Box& box) override;
+    ObjectList& getObjects() override { return objects_; }
+    IRule* getRule() override { return rule_; }
+    uint32_t getPlayerCount() override { return static_cast<uint32_t>(players_.size()); }
+    PlayerInfoRef getPlayer(uint32_t index) override;
+    PlayerInfoRef getPlayerBySID(int32_t sid) override;
+    IFrameBuffer* getFrontBuffer() override;
+    IFrameBuffer* getBackBuffer() override;
+    ulk::Light* getLight() override { return &light_; }
+    ulk::PerspectiveCamera* getCamera() override { return &camera_; }
+    const ulk::matrix44* getBillboardMatrix() override { return &billboard_; }
+    void setPlayerArea(const ulk::vector2& maximum, const ulk::vector2& minimum) override;
+    int32_t getFrame() override { return frame_; }
+    float getRandom() override;
+    int32_t getLevel() override { return settings_.level; }
+    void endGame() override;
+    int32_t getLocalPlayerSID() override { return localSID_; }
+    bool isUpdating() override { return updating_; }
+    void stepOnce() override { stepRequest_ = true; }
+    std::string getStatusText() override;
+    std::string getCacheText() override;
+
+    // One frame step; update runs one to eight of them.
+    void step();
+    // The asynchronous part of a frame, on whatever thread runs its task.
+    void asyncUpdate();
+    // Waits until the previous frame's asynchronous part has finished.
+    void waitForAsyncUpdate();
+
+    // The participants; records are added and removed by the participants'
+    // operations and the snapshot reader.
+    PlayerList& getPlayers() { return players_; }
+    const ObjectList& getDrawList() const { return drawList_; }
+    const ObjectList& getDiedThisFrame() const { return diedThisFrame_; }
+    const ObjectList& getDiedLastFrame() const { return diedLastFrame_; }
+    const ObjectList& getNewObjects() const { return newObjects_; }
+    const ObjectList& getNewFractions() const { return newFractions_; }
+    const std::vector<Solid*>& getSolids() const { return solids_; }
+    const CollisionGrid& getCollisionGrid() const { return grid_; }
+    const FractionIndex& getFractionIndex() const { return fractions_; }
+    const ulk::Rect& getPlayerArea() const { return playerArea_; }
+    const GameSettings& getSettings() const { return settings_; }
+    ulk::Random& getRandomGenerator() { return random_; }
+    InputStateSender* getInputStateSender() const { return inputStateSender_.get(); }
+    // Tasks made so far (they only grow).
+    size_t getCollideTaskCount() const { return collideTasks_.size(); }
+    size_t getFractionCollideTaskCount() const { return fractionCollideTasks_.size(); }
+    size_t getUpdateTaskCount() const { return updateTasks_.size(); }
+    const CollideTask& getCollideTask(size_t i) const { return *collideTasks_[i]; }
+    bool isStepRequested() const { return stepRequest_; }
+
+    // The process's frame time in milliseconds: between the starts of the
+    // last two frame steps.
+    static uint32_t getFrameTime();
+
+private:
+    void construct();
+    void updateCamera();
+    // Slices of n elements over a pool of range tasks that only grows.
+    template <typename T, typename Make>
+    size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
+    void removeDeadFromLists();
+
+    boost::intrusive_ptr<InputStateSender> inputStateSender_;
+    bool updating_;
+    ulk::Scheduler* scheduler_;
+    std::shared_ptr<AsyncUpdateTask> asyncTask_;
+    std::vector<std::shared_ptr<ulk::Task>> sortTasks_;
+    std::vector<std::shared_ptr<CollideTask>> collideTasks_;
+    std::vector<std::shared_ptr<FractionCollideTask>> fractionCollideTasks_;
+    std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
+    boost::intrusive_ptr<ThreadSpecificMethodSync> method_;
+    CollisionGrid grid_;
+    ObjectList objects_;
+    ObjectList diedThisFrame_;
+    ObjectList diedLastFrame_;
+    ObjectList drawList_;
+    ObjectList newObjects_;
+    ObjectList newFractions_;
+    std::vector<Solid*> solids_;
+    FractionIndex fractions_;
+    PlayerList players_;
+    IRule* rule_;
+    int32_t frontCopyFrame_;
+    boost::intrusive_ptr<FrameBuffer> frontBuffer_;
+    int32_t backCopyFrame_;
+    boost::intrusive_ptr<FrameBuffer> backBuffer_;
+    ulk::matrix44 billboard_;
+    ulk::PerspectiveCamera camera_;
+    ulk::Light light_;
+    ulk::Rect playerArea_;
+    int32_t localSID_;
+    int32_t frame_;
+    int32_t fpsSum_;
+    int32_t seconds_;
+    bool paused_;
+    bool waiting_;
+    bool stepRequest_;
+    ulk::Random random_;
+    GameSettings settings_;
+
+    // Scratch of the per-frame passes, kept to avoid allocation.
+    ObjectList lateDead_;
+    ObjectList mergedDead_;
+    std::vector<std::shared_ptr<ulk::Task>> combinedTasks_;
+};
+
+// Makes a new match; throws zorvan::Error on failure.
+boost::intrusive_ptr<Game> createGame(const GameSettings& settings);
+
+// "light", "normal", "heavy", "excess", "future" for the current match's
+// level; empty without a match or for a level outside them.
+std::string getLevelName();
+// 2 * getRandom - 1, in [-1, 1).
+float getGameRandomSigned();
+
+}  // namespace zorvan

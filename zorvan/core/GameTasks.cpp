@@ -1,0 +1,145 @@
+#include "zorvan/core/GameTasks.h"
+
+#include <algorithm>
+
+#include "ulk/Scheduler.h"
+#include "zorvan/core/Kind.h"
+#include "zorvan/core/Solid.h"
+
+namespace zorvan {
+
+namespace {
+
+uint32_t clampEnd(uint32_t end, size_t size) {
+    return end < size ? end : static_cast<uint32_t>(size);
+}
+
+// Schedules the tasks as one range and waits; without a scheduler they run
+// here, in order.
+template <typename Iterator>
+void runRange(ulk::Scheduler* scheduler, Iterator first, Iterator last) {
+    if (scheduler) {
+        scheduler->scheduleRange(first, last);
+        scheduler->waitForRange(first, last);
+    } else {
+        for (Iterator it = first; it != last; ++it) (*it)->run();
+    }
+}
+
+}  // namespace
+
+template <typename T, typename Make>
+size_t Game::prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make) {
+    const size_t count = (n + kSliceSize - 1) / kSliceSize;
+    while (pool.size() < count) pool.push_back(make());
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t begin = static_cast<uint32_t>(i * kSliceSize);
+        pool[i]->setRange(begin, begin + kSliceSize);
+    }
+    return count;
+}
+
+void Game::asyncUpdate() {
+    // Collision: solid pairs, then debris pairs, delivered in task order.
+    combinedTasks_.clear();
+    const size_t ns =
+        prepareSlices(collideTasks_, solids_.size(), [this] { return std::make_shared<CollideTask>(*this); });
+    const size_t nd = prepareSlices(fractionCollideTasks_, fractions_.size(),
+                                    [this] { return std::make_shared<FractionCollideTask>(fractions_); });
+    combinedTasks_.insert(combinedTasks_.end(), collideTasks_.begin(), collideTasks_.begin() + ns);
+    combinedTasks_.insert(combinedTasks_.end(), fractionCollideTasks_.begin(), fractionCollideTasks_.begin() + nd);
+    if (scheduler_) {
+        scheduler_->scheduleRange(combinedTasks_.begin(), combinedTasks_.begin() + ns);
+        scheduler_->scheduleRange(combinedTasks_.begin() + ns, combinedTasks_.end());
+        scheduler_->waitForRange(combinedTasks_.begin(), combinedTasks_.end());
+    } else {
+        for (const std::shared_ptr<ulk::Task>& task : combinedTasks_) task->run();
+    }
+    for (size_t i = 0; i < ns; ++i) collideTasks_[i]->getMethod().flushDeferred();
+    for (size_t i = 0; i < nd; ++i) fractionCollideTasks_[i]->getMethod().flushDeferred();
+    combinedTasks_.clear();
+
+    // Worker update: debris moves itself.
+    const size_t nu =
+        prepareSlices(updateTasks_, objects_.size(), [this] { return std::make_shared<FractionUpdateTask>(objects_); });
+    runRange(scheduler_, updateTasks_.begin(), updateTasks_.begin() + nu);
+    for (size_t i = 0; i < nu; ++i) updateTasks_[i]->getMethod().flushDeferred();
+
+    for (GameObject* piece : newFractions_) fractions_.add(static_cast<Solid*>(piece));
+    newFractions_.clear();
+    fractions_.removeDead();
+    runRange(scheduler_, sortTasks_.begin(), sortTasks_.end());
+}
+
+void Game::CollideTask::setRange(uint32_t begin, uint32_t end) {
+    begin_ = begin;
+    end_ = clampEnd(end, game_.solids_.size());
+}
+
+void Game::CollideTask::run() {
+    method_.setCurrentObject(nullptr);
+    const std::vector<Solid*>& solids = game_.solids_;
+    for (uint32_t i = begin_; i < end_; ++i) {
+        Solid* a = solids[i];
+        ulk::ICollision* shape = a->getCollision();
+        if (!shape) continue;
+        const uint32_t ida = a->getId();
+        IThreadSpecificMethod::ObjectIterator& candidates = method_.getObjectsInBox(shape->getBoundingBox());
+        while (candidates.hasNext()) {
+            GameObject* b = candidates.next();
+            const uint16_t kind = b->getKind();
+            if (!(kind & kKindSolid)) continue;
+            if ((kind & kKindFraction) || b->getId() < ida) testPair(*a, *static_cast<Solid*>(b));
+        }
+    }
+}
+
+void Game::CollideTask::testPair(Solid& a, Solid& b) {
+    const uint32_t group = a.getGroup();
+    if (group != 0 && group == b.getGroup()) return;
+    ulk::ICollision* sa = a.getCollision();
+    ulk::ICollision* sb = b.getCollision();
+    if (!sa || !sb) return;
+    const float va = a.getVolume();
+    const float vb = b.getVolume();
+    if (vb > va && detector_.detect(*sa, *sb)) {
+        const ulk::vector4 p = detector_.getPosition();
+        const ulk::vector4 n = detector_.getNormal();
+        const float d = detector_.getDepth();
+        method_.sendCollideMessage(&a, &b, p, n, d);
+        method_.sendCollideMessage(&b, &a, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+    } else if (detector_.detect(*sb, *sa)) {
+        const ulk::vector4 p = detector_.getPosition();
+        const ulk::vector4 n = detector_.getNormal();
+        const float d = detector_.getDepth();
+        method_.sendCollideMessage(&a, &b, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        method_.sendCollideMessage(&b, &a, p, n, d);
+    }
+}
+
+void Game::FractionCollideTask::setRange(uint32_t begin, uint32_t end) {
+    begin_ = begin;
+    end_ = clampEnd(end, index_.size());
+}
+
+void Game::FractionCollideTask::run() {
+    method_.setCurrentObject(nullptr);
+    for (uint32_t i = begin_; i < end_; ++i) index_.collide(i, method_, detector_);
+}
+
+void Game::FractionUpdateTask::setRange(uint32_t begin, uint32_t end) {
+    begin_ = begin;
+    end_ = clampEnd(end, objects_.size());
+}
+
+void Game::FractionUpdateTask::run() {
+    for (uint32_t i = begin_; i < end_; ++i) {
+        GameObject* object = objects_[i];
+        method_.setCurrentObject(object);
+        object->setThreadSpecificMethod(&method_);
+        object->asyncUpdate();
+    }
+    method_.setCurrentObject(nullptr);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ulk/CollisionDetector.h"
+#include "ulk/Task.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/ThreadSpecificMethod.h"
+
+namespace zorvan {
+
+// The frame's background part.
+class Game::AsyncUpdateTask : public ulk::Task {
+public:
+    explicit AsyncUpdateTask(Game& game) : game_(game) {}
+    void run() override { game_.asyncUpdate(); }
+
+private:
+    Game& game_;
+};
+
+class Game::FractionSortByXTask : public ulk::Task {
+public:
+    explicit FractionSortByXTask(FractionIndex& index) : index_(index) {}
+    void run() override { index_.sortByX(); }
+
+private:
+    FractionIndex& index_;
+};
+
+class Game::FractionSortByYTask : public ulk::Task {
+public:
+    explicit FractionSortByYTask(FractionIndex& index) : index_(index) {}
+    void run() override { index_.sortByY(); }
+
+private:
+    FractionIndex& index_;
+};
+
+// A task over a slice [begin, end) of one of the match's lists, with a
+// method object of its own: its messages to other objects wait until the
+// phase ends. Nothing in it is shared with another task.
+class Game::SolidTask : public ulk::Task {
+public:
+    SolidTask() : begin_(0), end_(0) {}
+    virtual void setRange(uint32_t begin, uint32_t end) {
+        begin_ = begin;
+        end_ = end;
+    }
+    virtual std::string getName() const { return std::string(); }
+
+    ThreadSpecificMethodAsync& getMethod() { return method_; }
+    const ThreadSpecificMethodAsync& getMethod() const { return method_; }
+    uint32_t getBegin() const { return begin_; }
+    uint32_t getEnd() const { return end_; }
+
+protected:
+    ThreadSpecificMethodAsync method_;
+    uint32_t begin_;
+    uint32_t end_;
+};
+
+// Solid pairs: each solid of the slice against the candidates near its box.
+class Game::CollideTask : public Game::SolidTask {
+public:
+    explicit CollideTask(Game& game) : game_(game) {}
+    void setRange(uint32_t begin, uint32_t end) override;
+    void run() override;
+
+private:
+    void testPair(Solid& a, Solid& b);
+
+    Game& game_;
+    ulk::CollisionDetector detector_;
+};
+
+// Debris against debris, by the two sort orders.
+class Game::FractionCollideTask : public Game::SolidTask {
+public:
+    explicit FractionCollideTask(FractionIndex& index) : index_(index) {}
+    void setRange(uint32_t begin, uint32_t end) override;
+    void run() override;
+
+private:
+    FractionIndex& index_;
+    ulk::CollisionDetector detector_;
+};
+
+// asyncUpdate of each object of the slice, with the task's method object.
+class Game::FractionUpdateTask : public Game::SolidTask {
+public:
+    explicit FractionUpdateTask(ObjectList& objects) : objects_(objects) {}
+    void setRange(uint32_t begin, uint32_t end) override;
+    void run() override;
+
+private:
+    ObjectList& objects_;
+};
+
+}  // namespace zorvan
