@@ -6,7 +6,7 @@
 #include "zorvan/core/Error.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/support/TestMatch.h"
-#include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/PlayerKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;

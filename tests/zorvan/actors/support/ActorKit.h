@@ -1,96 +1,63 @@
 #pragma once
-// Stand-ins for the actor tests: a solid with a sphere shape whose kind can
-// stand for any family, a resource manager that records the sounds played,
-// and the per-frame driving of objects.
+// Stand-ins for the ship and its team, for the tests of what actors credit
+// to players.
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <boost/intrusive_ptr.hpp>
-
 #include "ulk/PointCollision.h"
-#include "zorvan/core/Message.h"
-#include "zorvan/core/Resource.h"
-#include "zorvan/core/Solid.h"
-#include "zorvan/core/ThreadSpecificMethod.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/ITeam.h"
+#include "zorvan/core/IGame.h"
 
 namespace zorvan {
 namespace test {
 
-class Sphere : public Solid {
+// Counts the fraction kills credited by session id.
+class Side : public ITeam {
 public:
-    Sphere(const ulk::vector4& p, float radius, uint16_t k = 0x402) : kind(k), position_(p) {
-        shape.setPosition(p);
-        shape.setRadius(radius);
-        getCurrentGame()->addObject(this);
-    }
-    ulk::ICollision* getCollision() override { return &shape; }
-    float getVolume() const override { return 1.0f; }
+    Side() { getCurrentGame()->addObject(this); }
+    void addFractionKill(int32_t sid) override { fractionKills.push_back(sid); }
     const ulk::vector4& getPosition() const override { return position_; }
     const ulk::matrix44& getMatrix() override { return matrix_; }
-    uint16_t getKind() const override { return kind; }
-    void moveTo(const ulk::vector4& p) {
-        position_ = p;
-        shape.setPosition(p);
-    }
-    void onDamage(DamageMessage* m) override {
-        damage += m->amount;
-        damageLog.push_back(m);
-        senders.push_back(m->sender);
-        sources.push_back(m->source);
-    }
-    void onAccel(AccelMessage* m) override { accels.push_back(m->accel); }
 
-    uint16_t kind;
-    ulk::PointCollision shape;
-    float damage = 0;
-    std::vector<DamageMessage*> damageLog;
-    std::vector<GameObject*> senders;
-    std::vector<GameObject*> sources;
-    std::vector<ulk::vector4> accels;
+    std::vector<int32_t> fractionKills;
 
 private:
-    ulk::vector4 position_;
+    ulk::vector4 position_{0, 0, 0, 1};
     ulk::matrix44 matrix_;
 };
 
-class RecordingSound : public ISound {
+// A ship with a charge and a team; kind 0x401.
+class Ship : public IPlayer {
 public:
-    RecordingSound(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
-    bool play(int channel, int loops) override {
-        log_.push_back(name_ + " " + std::to_string(channel) + " " + std::to_string(loops));
-        return true;
+    explicit Ship(int32_t sid = 7, ITeam* team = nullptr) : sid_(sid), team_(team) {
+        getCurrentGame()->addObject(this);
     }
+    int32_t getSessionID() const override { return sid_; }
+    std::string getName() const override { return "ship"; }
+    ITeam* getTeam() const override { return team_; }
+    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 0); }
+    int32_t getChargeLevel() const override { return 0; }
+    float getCharge() const override { return charge; }
+    void setPosition(const ulk::vector4& p) override { position_ = p; }
+    void setCharge(float c) override { charge = c; }
+    void setInvincibleTime(int32_t) override {}
+    float getLife() const override { return 1; }
+    ulk::ICollision* getCollision() override { return &shape_; }
+    float getVolume() const override { return 1; }
+    const ulk::vector4& getPosition() const override { return position_; }
+    const ulk::matrix44& getMatrix() override { return matrix_; }
+
+    float charge = 0;
 
 private:
-    std::vector<std::string>& log_;
-    std::string name_;
+    int32_t sid_;
+    ITeam* team_;
+    ulk::vector4 position_{0, 0, 0, 1};
+    ulk::matrix44 matrix_;
+    ulk::PointCollision shape_;
 };
-
-// Textures and buffers are empty; every sound logs "name channel loops".
-class RecordingResource : public IResource {
-public:
-    boost::intrusive_ptr<ulk::Texture> getTexture(const std::string&) override { return nullptr; }
-    boost::intrusive_ptr<IVertexBufferObject> getVertexBuffer(const std::string&) override { return nullptr; }
-    boost::intrusive_ptr<ulk::VertexShader> getVertexShader(const std::string&) override { return nullptr; }
-    boost::intrusive_ptr<ulk::FragmentShader> getFragmentShader(const std::string&) override { return nullptr; }
-    boost::intrusive_ptr<IMusic> getMusic(const std::string&) override { return nullptr; }
-    boost::intrusive_ptr<ISound> getSound(const std::string& name) override {
-        return new RecordingSound(played, name);
-    }
-
-    std::vector<std::string> played;
-};
-
-// One frame of an object: its update message, then its queue.
-inline void stepObject(GameObject& object) {
-    object.getThreadSpecificMethod()->sendUpdateMessage(nullptr, &object);
-    object.processMessages();
-}
-// Hands every object its queued messages, in list order.
-inline void settleAll(std::vector<GameObject*> objects) {
-    for (GameObject* o : objects) o->processMessages();
-}
 
 }  // namespace test
 }  // namespace zorvan
