@@ -7,6 +7,7 @@
 #include "zorvan/actors/ParticleDraw.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/core/Globals.h"
+#include "zorvan/core/IFraction.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/Kind.h"
 #include "zorvan/core/Linkage.h"
@@ -74,11 +75,14 @@ void Blaster::onUpdate(UpdateMessage* message) {
         if (ownerSolid && solid->getGroup() == ownerSolid->getGroup()) continue;
         const ulk::ICollision* shape = solid->getCollision();
         if (!shape || !detector.detect(sphere, *shape)) continue;
-        if (isFraction(solid)) {
-            // Debris is never damaged by a blaster.
-            continue;
-        }
-        if (isGround(solid))
+        if (IFraction* piece = toFraction(solid)) {
+            // Debris is shoved aside within the play plane, never damaged.
+            ulk::vector4 n = detector.getNormal();
+            n.z = 0;
+            n.normalize();
+            const ulk::vector4& v = piece->getVel();
+            piece->setVel(ulk::vector4(v.x + 0.2f * n.x, v.y + 0.2f * n.y, v.z + 0.2f * n.z, v.w));
+        } else if (isGround(solid))
             method->sendDestroyMessage(nullptr, this, 0);
         else
             method->sendDamageMessage(owner, solid, 1.0f, this);

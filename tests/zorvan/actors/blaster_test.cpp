@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ulk/bbuffer.h"
 #include "zorvan/actors/Blaster.h"
 #include "zorvan/actors/Sprites.h"
@@ -104,7 +106,7 @@ TEST_F(BlasterTest, SparesItsOwnerTheOwnersGroupAndDebris) {
     Sphere* owner = new Sphere(ulk::vector4(0, 0, 0, 1), 5);
     Sphere* wingman = new Sphere(ulk::vector4(0, 3, 0, 1), 5);
     wingman->setGroup(owner->getGroup());
-    Sphere* debris = new Sphere(ulk::vector4(0, -3, 0, 1), 5, 0xC02);
+    Piece* debris = new Piece(ulk::vector4(0, -3, 0, 1), 5);
     Blaster* b = fire(ulk::vector4(0, 0, 0, 1), owner);
     stepObject(*b);
     settleAll(game.getObjects());
@@ -112,6 +114,11 @@ TEST_F(BlasterTest, SparesItsOwnerTheOwnersGroupAndDebris) {
     EXPECT_EQ(wingman->damage, 0.0f);
     EXPECT_EQ(debris->damage, 0.0f);
     EXPECT_FALSE(b->isDead());
+    // The piece below is shoved by 0.2 along the contact normal, in the plane.
+    EXPECT_NEAR(std::hypot(debris->vel.x, debris->vel.y), 0.2f, 1e-5);
+    EXPECT_GT(std::fabs(debris->vel.y), 0.19f);
+    EXPECT_EQ(debris->vel.z, 0.0f);
+    EXPECT_EQ(debris->vel.w, 1.0f);
 }
 
 TEST_F(BlasterTest, TerrainDestroysItWithThreeCubeExplosions) {

@@ -9,6 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "ulk/PointCollision.h"
+#include "zorvan/core/IFraction.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Solid.h"
@@ -48,6 +49,40 @@ public:
     std::vector<GameObject*> senders;
     std::vector<GameObject*> sources;
     std::vector<ulk::vector4> accels;
+
+private:
+    ulk::vector4 position_;
+    ulk::matrix44 matrix_;
+};
+
+// A debris stand-in: a sphere with a velocity and a life.
+class Piece : public IFraction {
+public:
+    Piece(const ulk::vector4& p, float radius, float l = 1) : life(l), position_(p) {
+        shape.setPosition(p);
+        shape.setRadius(radius);
+        getCurrentGame()->addObject(this);
+    }
+    ulk::ICollision* getCollision() override { return &shape; }
+    float getVolume() const override { return 1.0f; }
+    const ulk::vector4& getPosition() const override { return position_; }
+    const ulk::matrix44& getMatrix() override { return matrix_; }
+    float getLife() const override { return life; }
+    ulk::vector4& getVel() override { return vel; }
+    const ulk::vector4& getVel() const override { return vel; }
+    void setVel(const ulk::vector4& v) override { vel = v; }
+    void setAccel(const ulk::vector4&) override {}
+    void onDamage(DamageMessage* m) override { damage += m->amount; }
+    void onDestroy(DestroyMessage* m) override {
+        ++destroys;
+        IFraction::onDestroy(m);
+    }
+
+    float life;
+    ulk::vector4 vel{0, 0, 0, 1};
+    ulk::PointCollision shape;
+    float damage = 0;
+    int destroys = 0;
 
 private:
     ulk::vector4 position_;
