@@ -81,4 +81,10 @@ void BasicEnemy::onDestroy(DestroyMessage* message) {
 
 Enemy::Enemy() { setParent(getParentLayer(getGlobals())); }
 
+void destroyOnSolidContact(GameObject& self, const CollideMessage& message) {
+    GameObject* partner = message.sender;
+    if (isSolid(partner) && !isFraction(partner))
+        self.getThreadSpecificMethod()->sendDestroyMessage(partner, &self, 0);
+}
+
 }  // namespace zorvan

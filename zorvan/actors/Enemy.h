@@ -75,4 +75,9 @@ public:
     void checkBound() override {}
 };
 
+// The contact rule of mines and missiles: touching a solid that is not
+// debris destroys the object in the partner's name, so a ship or bullet
+// that touches it gets the credit.
+void destroyOnSolidContact(GameObject& self, const CollideMessage& message);
+
 }  // namespace zorvan
