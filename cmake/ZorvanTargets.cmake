@@ -7,7 +7,14 @@ function(zorvan_library name dir)
     target_link_libraries(${name} INTERFACE ${ARGN} zorvan_third_party)
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  # Game libraries are shared: their classes register themselves with the
+  # object-stream registry from static initialisers, which a static archive
+  # would drop when nothing else in the program names the object file.
+  if(name MATCHES "^zorvan_")
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN} zorvan_third_party)
 endfunction()

@@ -23,8 +23,8 @@ namespace zorvan {
 //     ZORVAN_REGISTER_OBJECT(Player, "class zorvan::Player");
 //     ZORVAN_REGISTER_POOLED_OBJECT(Fraction, "class zorvan::Fraction");
 // (pooled classes are read back through TCache<T>, reusing released storage).
-// A class that is only ever read from streams must still be linked in: put
-// the line in a source file of the class that the program uses.
+// Put the line in a source file of the class: the game libraries are shared,
+// so every registration in them runs when the program loads.
 typedef GameObject* (*ObjectBuilder)(ulk::bistream& in);
 void registerObjectClass(const std::type_info& type, const std::string& name, ObjectBuilder builder);
 
