@@ -10,6 +10,8 @@
 
 #include "ulk/PointCollision.h"
 #include "zorvan/core/IFraction.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/ITeam.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Solid.h"
@@ -85,6 +87,43 @@ public:
     int destroys = 0;
 
 private:
+    ulk::vector4 position_;
+    ulk::matrix44 matrix_;
+};
+
+// A ship stand-in with a sphere shape and a team; records damage.
+class Hull : public IPlayer {
+public:
+    Hull(const ulk::vector4& p, ITeam* t = nullptr, int32_t sid = 1) : team(t), sid_(sid), position_(p) {
+        shape.setPosition(p);
+        shape.setRadius(5);
+        getCurrentGame()->addObject(this);
+    }
+    int32_t getSessionID() const override { return sid_; }
+    std::string getName() const override { return "hull"; }
+    ITeam* getTeam() const override { return team; }
+    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 1); }
+    int32_t getChargeLevel() const override { return 0; }
+    float getCharge() const override { return 0; }
+    void setPosition(const ulk::vector4& p) override {
+        position_ = p;
+        shape.setPosition(p);
+    }
+    void setCharge(float) override {}
+    void setInvincibleTime(int32_t) override {}
+    float getLife() const override { return 300; }
+    ulk::ICollision* getCollision() override { return &shape; }
+    float getVolume() const override { return 1; }
+    const ulk::vector4& getPosition() const override { return position_; }
+    const ulk::matrix44& getMatrix() override { return matrix_; }
+    void onDamage(DamageMessage* m) override { damage += m->amount; }
+
+    ITeam* team;
+    ulk::PointCollision shape;
+    float damage = 0;
+
+private:
+    int32_t sid_;
     ulk::vector4 position_;
     ulk::matrix44 matrix_;
 };
