@@ -16,6 +16,7 @@
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
+#include "zorvan/core/support/TestMatch.h"
 
 namespace zorvan {
 namespace test {
@@ -27,7 +28,7 @@ public:
         shape.setRadius(radius);
         getCurrentGame()->addObject(this);
     }
-    ulk::ICollision* getCollision() override { return &shape; }
+    ulk::ICollision* getCollision() override { return hittable ? &shape : nullptr; }
     float getVolume() const override { return 1.0f; }
     const ulk::vector4& getPosition() const override { return position_; }
     const ulk::matrix44& getMatrix() override { return matrix_; }
@@ -45,6 +46,7 @@ public:
     void onAccel(AccelMessage* m) override { accels.push_back(m->accel); }
 
     uint16_t kind;
+    bool hittable = true;  // false: no shape, nothing can hit it
     ulk::PointCollision shape;
     float damage = 0;
     std::vector<DamageMessage*> damageLog;
@@ -74,6 +76,10 @@ public:
     const ulk::vector4& getVel() const override { return vel; }
     void setVel(const ulk::vector4& v) override { vel = v; }
     void setAccel(const ulk::vector4&) override {}
+    void moveTo(const ulk::vector4& p) {
+        position_ = p;
+        shape.setPosition(p);
+    }
     void onDamage(DamageMessage* m) override { damage += m->amount; }
     void onDestroy(DestroyMessage* m) override {
         ++destroys;
@@ -154,6 +160,20 @@ public:
     }
 
     std::vector<std::string> played;
+};
+
+// The stand-in match with the grid's answer to box queries: every solid
+// whose shape's bounding box overlaps the box (others by position).
+class ShapeMatch : public TestMatch {
+public:
+    void getObjectsInBox(std::vector<GameObject*>& result, const ulk::Box& box) override {
+        for (GameObject* object : getObjects()) {
+            Solid* solid = toSolid(object);
+            ulk::ICollision* shape = solid ? solid->getCollision() : nullptr;
+            if (shape ? shape->getBoundingBox().overlaps(box) : box.containsSphere(object->getPosition(), 0))
+                result.push_back(object);
+        }
+    }
 };
 
 // One frame of an object: its update message, then its queue.
