@@ -61,6 +61,9 @@ void FractionIndex::removeDead() {
     dead_.clear();
     byX_.clear();
     byY_.clear();
+    phaseX_.clear();
+    phaseY_.clear();
+    phaseCandidates_.clear();
 }
 
 void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys) {
@@ -97,31 +100,63 @@ void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& m
     }
 }
 
+void FractionIndex::beginCollisionPhase() {
+    phaseX_.resize(byX_.size());
+    phaseY_.resize(byY_.size());
+    phaseCandidates_.resize(byX_.size());
+    for (size_t k = 0; k < byX_.size(); ++k) {
+        const Entry* e = byX_[k];
+        phaseX_[k] = e->position->x;
+        phaseCandidates_[k] = Candidate{e->yOrder, e->id};
+    }
+    for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
+}
+
+namespace {
+
+// The same search over the flat copy of one sorted list.
+uint32_t bisectFlat(const std::vector<float>& keys, float v, uint32_t first) {
+    uint32_t lo = first;
+    uint32_t hi = static_cast<uint32_t>(keys.size());
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (keys[mid] < v)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
 void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const {
-    if (byX_.empty() || byY_.empty()) return;
+    if (phaseX_.empty() || phaseY_.empty() || phaseX_.size() != byX_.size()) return;
     const Entry* e = entries_[index];
     const float x = e->position->x;
     const float y = e->position->y;
-    const uint32_t xlo = bisect(byX_, 0, x - kPairReach, 0);
-    const uint32_t xhi = bisect(byX_, 0, x + kPairReach, xlo);
-    const uint32_t ylo = bisect(byY_, 1, y - kPairReach, 0);
-    const uint32_t yhi = bisect(byY_, 1, y + kPairReach, ylo);
+    const uint32_t eid = e->id;
+    const uint32_t xlo = bisectFlat(phaseX_, x - kPairReach, 0);
+    const uint32_t xhi = bisectFlat(phaseX_, x + kPairReach, xlo);
+    const uint32_t ylo = bisectFlat(phaseY_, y - kPairReach, 0);
+    const uint32_t yhi = bisectFlat(phaseY_, y + kPairReach, ylo);
+    const Candidate* candidates = phaseCandidates_.data();
     ulk::ICollision* shapeE = nullptr;
     for (uint32_t k = xlo; k < xhi; ++k) {
-        const Entry* c = byX_[k];
-        if (c->yOrder < ylo || c->yOrder > yhi) continue;
-        if (c->id <= e->id) continue;
+        const Candidate c = candidates[k];
+        if (c.yOrder < ylo || c.yOrder > yhi || c.id <= eid) continue;
         if (!shapeE) {
             shapeE = e->object->getCollision();
             if (!shapeE) return;
         }
-        ulk::ICollision* shapeC = c->object->getCollision();
+        Solid* other = byX_[k]->object;
+        ulk::ICollision* shapeC = other->getCollision();
         if (!shapeC || !detector.detect(*shapeE, *shapeC)) continue;
         const ulk::vector4 p = detector.getPosition();
         const ulk::vector4 n = detector.getNormal();
         const float d = detector.getDepth();
-        method.sendCollideMessage(e->object, c->object, p, n, d);
-        method.sendCollideMessage(c->object, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        method.sendCollideMessage(e->object, other, p, n, d);
+        method.sendCollideMessage(other, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
     }
 }
 
@@ -131,6 +166,9 @@ void FractionIndex::clear() {
     byX_.clear();
     byY_.clear();
     dead_.clear();
+    phaseX_.clear();
+    phaseY_.clear();
+    phaseCandidates_.clear();
 }
 
 }  // namespace zorvan

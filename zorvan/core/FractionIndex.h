@@ -50,7 +50,12 @@ public:
     // Appends the pieces whose x lies in [min.x, max.x) by the x-sorted list
     // and whose y order lies between those of min.y and max.y, inclusive.
     void queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum, std::vector<GameObject*>& result) const;
-    // Tests entry i against every piece near it with a larger id.
+    // Before the debris collision tasks, with none running: copies the
+    // sorted coordinates, orders and ids into flat arrays. Nothing moves
+    // during that phase, so the copies equal the live positions there.
+    void beginCollisionPhase();
+    // Tests entry i against every piece near it with a larger id (after
+    // beginCollisionPhase).
     void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void clear();
 
@@ -72,6 +77,14 @@ private:
     EntryList dead_;  // scratch, empty between operations
     std::vector<Key> keysX_;  // sort scratch, one per axis so both sorts can run at once
     std::vector<Key> keysY_;
+    // Flat copies for the collision phase (derived; rebuilt every phase).
+    struct Candidate {
+        uint32_t yOrder;
+        uint32_t id;
+    };
+    std::vector<float> phaseX_;  // x of byX_[k]
+    std::vector<float> phaseY_;  // y of byY_[k]
+    std::vector<Candidate> phaseCandidates_;  // of byX_[k]
 };
 
 }  // namespace zorvan
