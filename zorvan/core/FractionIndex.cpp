@@ -66,14 +66,44 @@ void FractionIndex::removeDead() {
     phaseCandidates_.clear();
 }
 
-void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys) {
+namespace {
+
+// Keys are unique (the id is part of them), so any correct sort gives the
+// same order; a byte-wise radix sort is the fast one for thousands.
+void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
+    typedef FractionIndex::Key Key;
+    if (keys.size() < 256) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        return;
+    }
+    spare.resize(keys.size());
+    Key* from = keys.data();
+    Key* to = spare.data();
+    const size_t n = keys.size();
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t count[257] = {0};
+        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0xFF) + 1];
+        bool same = false;  // every key has this byte: nothing moves
+        for (int b = 1; b <= 256 && !same; ++b) same = count[b] == n;
+        if (same) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
+}  // namespace
+
+void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
+                           std::vector<Key>& spare) {
     keys.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry* e = entries[i];
         keys[i].key = (static_cast<uint64_t>(orderBits(coordinate(e, axis))) << 32) | e->id;
         keys[i].entry = e;
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+    sortKeys(keys, spare);
     sorted.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         sorted[i] = keys[i].entry;
@@ -84,8 +114,8 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
     }
 }
 
-void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_); }
-void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_); }
+void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_, spareX_); }
+void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
 void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum,
                               std::vector<GameObject*>& result) const {

@@ -26,6 +26,11 @@ public:
         uint32_t yOrder;
     };
     typedef std::vector<Entry*> EntryList;
+    // Sort scratch.
+    struct Key {
+        uint64_t key;  // sortable coordinate bits, then the id
+        Entry* entry;
+    };
 
     // Debris pieces lie this close (their collision radius) when they touch.
     static constexpr float kPairReach = 12.0f;
@@ -65,11 +70,8 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
-    struct Key {
-        uint64_t key;  // sortable coordinate bits, then the id
-        Entry* entry;
-    };
-    static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& scratch);
+    static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
+                       std::vector<Key>& spare);
 
     EntryList entries_;
     EntryList byX_;
@@ -77,6 +79,8 @@ private:
     EntryList dead_;  // scratch, empty between operations
     std::vector<Key> keysX_;  // sort scratch, one per axis so both sorts can run at once
     std::vector<Key> keysY_;
+    std::vector<Key> spareX_;
+    std::vector<Key> spareY_;
     // Flat copies for the collision phase (derived; rebuilt every phase).
     struct Candidate {
         uint32_t yOrder;
