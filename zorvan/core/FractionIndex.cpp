@@ -144,10 +144,10 @@ void FractionIndex::beginCollisionPhase() {
 
 namespace {
 
-// The same search over the flat copy of one sorted list.
-uint32_t bisectFlat(const std::vector<float>& keys, float v, uint32_t first) {
+// Place of the first key not less than v in [first, last); last when none.
+uint32_t bisectFlat(const float* keys, float v, uint32_t first, uint32_t last) {
     uint32_t lo = first;
-    uint32_t hi = static_cast<uint32_t>(keys.size());
+    uint32_t hi = last;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
         if (keys[mid] < v)
@@ -158,6 +158,37 @@ uint32_t bisectFlat(const std::vector<float>& keys, float v, uint32_t first) {
     return lo;
 }
 
+// The same place, searched outward from the entry's own place in the list:
+// its neighbours are what it looks for, so a few steps near it replace a
+// search over the whole list. Equal to bisection over a sorted list.
+uint32_t searchFrom(const std::vector<float>& list, float v, uint32_t hint) {
+    const uint32_t n = static_cast<uint32_t>(list.size());
+    const float* a = list.data();
+    if (hint > n) hint = n;
+    if (hint < n && a[hint] < v) {
+        // After hint: double the step until a key is not less than v.
+        uint32_t lo = hint + 1;
+        uint32_t step = 1;
+        uint32_t probe = hint + step;
+        while (probe < n && a[probe] < v) {
+            lo = probe + 1;
+            step *= 2;
+            probe = hint + step;
+        }
+        return bisectFlat(a, v, lo, probe < n ? probe : n);
+    }
+    // At or before hint, where a[hi] is not less than v (or hi is n).
+    uint32_t hi = hint;
+    uint32_t step = 1;
+    for (;;) {
+        if (hi < step) return bisectFlat(a, v, 0, hi);
+        const uint32_t probe = hi - step;
+        if (a[probe] < v) return bisectFlat(a, v, probe + 1, hi);
+        hi = probe;
+        step *= 2;
+    }
+}
+
 }  // namespace
 
 void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const {
@@ -166,10 +197,10 @@ void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::
     const float x = e->position->x;
     const float y = e->position->y;
     const uint32_t eid = e->id;
-    const uint32_t xlo = bisectFlat(phaseX_, x - kPairReach, 0);
-    const uint32_t xhi = bisectFlat(phaseX_, x + kPairReach, xlo);
-    const uint32_t ylo = bisectFlat(phaseY_, y - kPairReach, 0);
-    const uint32_t yhi = bisectFlat(phaseY_, y + kPairReach, ylo);
+    const uint32_t xlo = searchFrom(phaseX_, x - kPairReach, e->xOrder);
+    const uint32_t xhi = searchFrom(phaseX_, x + kPairReach, e->xOrder);
+    const uint32_t ylo = searchFrom(phaseY_, y - kPairReach, e->yOrder);
+    const uint32_t yhi = searchFrom(phaseY_, y + kPairReach, e->yOrder);
     const Candidate* candidates = phaseCandidates_.data();
     ulk::ICollision* shapeE = nullptr;
     for (uint32_t k = xlo; k < xhi; ++k) {
