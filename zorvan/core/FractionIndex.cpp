@@ -137,7 +137,7 @@ void FractionIndex::beginCollisionPhase() {
     for (size_t k = 0; k < byX_.size(); ++k) {
         const Entry* e = byX_[k];
         phaseX_[k] = e->position->x;
-        phaseCandidates_[k] = Candidate{e->yOrder, e->id};
+        phaseCandidates_[k] = Candidate{e->yOrder, e->id, e->object};
     }
     for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
 }
@@ -210,7 +210,7 @@ void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::
             shapeE = e->object->getCollision();
             if (!shapeE) return;
         }
-        Solid* other = byX_[k]->object;
+        Solid* other = c.object;
         ulk::ICollision* shapeC = other->getCollision();
         if (!shapeC || !detector.detect(*shapeE, *shapeC)) continue;
         const ulk::vector4 p = detector.getPosition();

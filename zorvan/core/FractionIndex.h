@@ -85,6 +85,7 @@ private:
     struct Candidate {
         uint32_t yOrder;
         uint32_t id;
+        Solid* object;
     };
     std::vector<float> phaseX_;  // x of byX_[k]
     std::vector<float> phaseY_;  // y of byY_[k]
