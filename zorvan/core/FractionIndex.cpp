@@ -63,6 +63,7 @@ void FractionIndex::removeDead() {
     byY_.clear();
     phaseX_.clear();
     phaseY_.clear();
+    phaseYOrders_.clear();
     phaseCandidates_.clear();
 }
 
@@ -133,11 +134,13 @@ void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& m
 void FractionIndex::beginCollisionPhase() {
     phaseX_.resize(byX_.size());
     phaseY_.resize(byY_.size());
+    phaseYOrders_.resize(byX_.size());
     phaseCandidates_.resize(byX_.size());
     for (size_t k = 0; k < byX_.size(); ++k) {
         const Entry* e = byX_[k];
         phaseX_[k] = e->position->x;
-        phaseCandidates_[k] = Candidate{e->yOrder, e->id, e->object};
+        phaseYOrders_[k] = e->yOrder;
+        phaseCandidates_[k] = Candidate{e->id, e->object};
     }
     for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
 }
@@ -201,11 +204,16 @@ void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::
     const uint32_t xhi = searchFrom(phaseX_, x + kPairReach, e->xOrder);
     const uint32_t ylo = searchFrom(phaseY_, y - kPairReach, e->yOrder);
     const uint32_t yhi = searchFrom(phaseY_, y + kPairReach, e->yOrder);
+    const uint32_t* yOrders = phaseYOrders_.data();
     const Candidate* candidates = phaseCandidates_.data();
+    // ylo <= order <= yhi as one unsigned compare (nothing when yhi < ylo).
+    const uint32_t span = yhi - ylo;
+    const bool anyY = yhi >= ylo;
     ulk::ICollision* shapeE = nullptr;
-    for (uint32_t k = xlo; k < xhi; ++k) {
+    for (uint32_t k = xlo; k < xhi && anyY; ++k) {
+        if (yOrders[k] - ylo > span) continue;
         const Candidate c = candidates[k];
-        if (c.yOrder < ylo || c.yOrder > yhi || c.id <= eid) continue;
+        if (c.id <= eid) continue;
         if (!shapeE) {
             shapeE = e->object->getCollision();
             if (!shapeE) return;
@@ -229,6 +237,7 @@ void FractionIndex::clear() {
     dead_.clear();
     phaseX_.clear();
     phaseY_.clear();
+    phaseYOrders_.clear();
     phaseCandidates_.clear();
 }
 

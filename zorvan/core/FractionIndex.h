@@ -83,12 +83,12 @@ private:
     std::vector<Key> spareY_;
     // Flat copies for the collision phase (derived; rebuilt every phase).
     struct Candidate {
-        uint32_t yOrder;
         uint32_t id;
         Solid* object;
     };
-    std::vector<float> phaseX_;  // x of byX_[k]
-    std::vector<float> phaseY_;  // y of byY_[k]
+    std::vector<float> phaseX_;             // x of byX_[k]
+    std::vector<float> phaseY_;             // y of byY_[k]
+    std::vector<uint32_t> phaseYOrders_;    // y order of byX_[k], scanned alone
     std::vector<Candidate> phaseCandidates_;  // of byX_[k]
 };
 
