@@ -110,8 +110,7 @@ void InputClientIP::run() {
             receiveMessages(*connection_, scratch_);
             for (const NMessage& m : scratch_)
                 if (m.getType() == NMessage::END) stop_ = true;
-            std::lock_guard<std::recursive_mutex> guard(receiveLock_);
-            received_.insert(received_.end(), scratch_.begin(), scratch_.end());
+            queueReceived(scratch_);
             scratch_.clear();
         }
     } catch (const std::exception&) {
@@ -171,6 +170,16 @@ boost::intrusive_ptr<ISession> InputClientIP::getSession(int32_t sid) const {
     if (auto s = findSession(sid)) return s;
     auto it = departed_.find(sid);
     return it == departed_.end() ? nullptr : it->second;
+}
+
+void InputClientIP::queueReceived(const MessageList& messages) {
+    std::lock_guard<std::recursive_mutex> guard(receiveLock_);
+    received_.insert(received_.end(), messages.begin(), messages.end());
+}
+
+MessageList InputClientIP::getOutgoing() const {
+    std::lock_guard<std::mutex> guard(sendLock_);
+    return outgoing_;
 }
 
 size_t InputClientIP::getReceivedCount() const {

@@ -54,6 +54,8 @@ public:
 
     // One message; false: not yet, keep it for a later frame.
     bool handleMessage(const NMessage& message);
+    // Appends to the received queue, as each round of the receive thread does.
+    void queueReceived(const MessageList& messages);
 
     const GameSettings& getSettings() const { return settings_; }
     bool isStarted() const { return started_; }
@@ -62,6 +64,8 @@ public:
     int32_t getCalm() const { return calm_; }
     // Messages waiting in the received queue.
     size_t getReceivedCount() const;
+    // A copy of the queue the next round sends.
+    MessageList getOutgoing() const;
 
 private:
     void controlDelay();
@@ -69,7 +73,7 @@ private:
 
     std::shared_ptr<Connection> connection_;
     mutable std::recursive_mutex receiveLock_;
-    std::mutex sendLock_;
+    mutable std::mutex sendLock_;
     MessageList scratch_;
     MessageList received_;
     MessageList outgoing_;
