@@ -203,7 +203,7 @@ InputServer::InputServer() : InputServer(static_cast<uint16_t>(getConfiguredPort
 
 InputServer::InputServer(uint16_t port)
     : stop_(false), delay_(kInitialDelay), sidCounter_(0), port_(port), hostHasGame_(false), hostFrame_(0),
-      hostSID_(-1) {}
+      hostSID_(-1), stateTimeoutMs_(kStateTimeoutMs) {}
 
 InputServer::~InputServer() {
     stop();
@@ -365,7 +365,7 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
         NMessage state;
         const bool answered = host != clients_.end() && host->second != client &&
                               (host->second->post(NMessage::makeQuery("state")),
-                               host->second->waitMessage(state, kStateTimeoutMs));
+                               host->second->waitMessage(state, stateTimeoutMs_.load()));
         if (!answered) {
             // Without the host's snapshot the newcomer cannot play: refuse
             // it, and let the waiting panels drop it again.

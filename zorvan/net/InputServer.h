@@ -69,6 +69,9 @@ public:
     void answerQuery(Connection& connection, const NMessage& query);
     static int32_t measureResponseTime(Connection& connection);
 
+    // How long a join waits for the host's snapshot (kStateTimeoutMs).
+    void setStateTimeout(int32_t milliseconds) { stateTimeoutMs_ = milliseconds; }
+
     int32_t getServerDelay();
     size_t getClientCount();
 
@@ -89,6 +92,7 @@ private:
     std::atomic<bool> hostHasGame_;
     std::atomic<int32_t> hostFrame_;
     std::atomic<int32_t> hostSID_;
+    std::atomic<int32_t> stateTimeoutMs_;
 };
 
 // One admitted connection and its round loop: each batch the participant

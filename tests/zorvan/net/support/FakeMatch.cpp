@@ -33,6 +33,16 @@ FakeServices::~FakeServices() {
     setShellServices(nullptr);
 }
 
+std::string FakeServices::getScoreName() {
+    Machine* m = connecting.load() ? connecting.load() : active;
+    return m ? m->name : std::string();
+}
+
+ulk::vector4 FakeServices::getScoreColor() {
+    Machine* m = connecting.load() ? connecting.load() : active;
+    return m ? m->color : ulk::vector4(0, 0, 0, 1);
+}
+
 void FakeServices::record(const std::string& call) {
     if (active) active->calls.push_back(call);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,9 @@ public:
     ~FakeServices() override;
 
     Machine* active = nullptr;
+    // The machine whose start dialog connects on another thread: the score
+    // name and colour are read there.
+    std::atomic<Machine*> connecting{nullptr};
     int32_t port = 10040;
     bool autoDelay = false;
     std::string serverListHost;
@@ -80,8 +84,8 @@ public:
     std::string getServerListHost() override { return serverListHost; }
     std::mutex& getConfigMutex() override { return configLock; }
 
-    std::string getScoreName() override { return active ? active->name : std::string(); }
-    ulk::vector4 getScoreColor() override { return active ? active->color : ulk::vector4(0, 0, 0, 1); }
+    std::string getScoreName() override;
+    ulk::vector4 getScoreColor() override;
     void openFadeToTitle() override;
     void openPausePanel() override;
     void restartPauseTimer() override;
