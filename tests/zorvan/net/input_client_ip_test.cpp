@@ -11,6 +11,7 @@
 #include "zorvan/net/InputClientIP.h"
 #include "zorvan/net/InputServer.h"
 #include "zorvan/net/Protocol.h"
+#include "zorvan/net/ServerList.h"
 
 using namespace zorvan;
 using nettest::FakeGame;
@@ -36,6 +37,7 @@ protected:
         machine.activate();
     }
     void TearDown() override {
+        resetServerAppender();  // a host's lobby entries registered the server
         nettest::services().active = nullptr;
         setCurrentGame(nullptr);
         resetInputClient();

@@ -80,6 +80,15 @@ protected:
         }
         return false;
     }
+    std::string describe(Player& p) {
+        std::string text;
+        for (uint32_t i = 0; i < p.ip->getSessionCount(); ++i) {
+            auto s = p.ip->getSessionAt(i);
+            text += " sid " + std::to_string(s->getSID()) + ": " + std::to_string(s->getInput()->getCursor()) + "/" +
+                    std::to_string(s->getInput()->getWordCount());
+        }
+        return text + ", queued " + std::to_string(p.ip->getReceivedCount());
+    }
     // One frame of one machine, as the match steps it. The wait for words
     // is the client's own, bounded here so that a fault fails the test.
     void frame(Player& p) {
@@ -89,7 +98,14 @@ protected:
         Deadline d;
         p.ip->flush();
         while (starving(p)) {
-            ASSERT_FALSE(d.passed()) << "no words at frame " << game.frame;
+            ASSERT_FALSE(d.passed()) << p.machine.name << ": no words at frame " << game.frame << describe(p);
+            // The other machines run meanwhile: the host may owe a snapshot.
+            for (auto& q : players) {
+                if (q.get() == &p || !q->machine.game) continue;
+                q->machine.activate();
+                q->ip->flush();
+            }
+            p.machine.activate();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             p.ip->flush();
         }
@@ -103,6 +119,16 @@ protected:
             p.read[game.frame][s->getSID()] = stream->getWords()[stream->getCursor() - 1];
         }
         ++game.frame;
+    }
+    // As many frames as there are machines, each to the machine furthest
+    // behind: the one stepped never waits for words a later one owes it.
+    void round() {
+        for (size_t n = 0; n < players.size(); ++n) {
+            Player* behind = nullptr;
+            for (auto& p : players)
+                if (!behind || p->machine.game->frame < behind->machine.game->frame) behind = p.get();
+            frame(*behind);
+        }
     }
     void startMatch(int32_t delay) {
         GameSettings s;
@@ -166,8 +192,7 @@ TEST_F(NetworkMatchTest, NewcomerDuringAMatchReceivesTheStateAndJoinsEveryMachin
     }
     lobbyUntil(2);
     startMatch(5);
-    for (int32_t f = 0; f < 60; ++f)
-        for (auto& p : players) frame(*p);
+    for (int32_t f = 0; f < 60; ++f) round();
 
     // The start dialog connects on its own thread; the match goes on meanwhile.
     std::unique_ptr<Player> late(new Player);
@@ -189,7 +214,7 @@ TEST_F(NetworkMatchTest, NewcomerDuringAMatchReceivesTheStateAndJoinsEveryMachin
     Deadline d;
     while (!connected) {
         ASSERT_FALSE(d.passed());
-        for (auto& p : players) frame(*p);
+        round();
     }
     connector.join();
     nettest::services().connecting = nullptr;
@@ -206,8 +231,7 @@ TEST_F(NetworkMatchTest, NewcomerDuringAMatchReceivesTheStateAndJoinsEveryMachin
     players.push_back(std::move(late));
 
     const int32_t entryFrame = snapshotFrame + InputServer::kInitialDelay;
-    for (int32_t f = 0; f < 150; ++f)
-        for (auto& p : players) frame(*p);
+    for (int32_t f = 0; f < 150; ++f) round();
 
     for (auto& p : players) {
         SCOPED_TRACE(p->machine.name);
@@ -223,8 +247,10 @@ TEST_F(NetworkMatchTest, NewcomerDuringAMatchReceivesTheStateAndJoinsEveryMachin
     }
     // From the snapshot on, the three machines read the same words; the
     // newcomer's own first word comes at its entry frame + the delay.
-    const int32_t lastCommon = players[2]->machine.game->frame;
-    expectSameInput(snapshotFrame, std::min(lastCommon, players[0]->machine.game->frame));
+    int32_t lastCommon = players[0]->machine.game->frame;
+    for (auto& p : players) lastCommon = std::min(lastCommon, p->machine.game->frame);
+    EXPECT_GT(lastCommon, entryFrame + 100);
+    expectSameInput(snapshotFrame, lastCommon);
     EXPECT_EQ(0, players[0]->read[entryFrame + 4][3]);
     EXPECT_EQ(wordOf(3, entryFrame), players[0]->read[entryFrame + 5][3]);
 }
