@@ -9,11 +9,6 @@ boost::intrusive_ptr<IResource>& resourceSlot() {
 }
 }  // namespace
 
-EffectOptions& getEffectOptions() {
-    static EffectOptions options;
-    return options;
-}
-
 IResource* getActorResource() { return resourceSlot().get(); }
 
 void setActorResource(const boost::intrusive_ptr<IResource>& resource) { resourceSlot() = resource; }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "ulk/Scheduler.h"
 #include "zorvan/core/Error.h"
@@ -89,7 +90,9 @@ Game::Game(const GameSettings& settings)
       waiting_(false),
       stepRequest_(false),
       random_(static_cast<uint32_t>(settings.seed)),
-      settings_(settings) {
+      settings_(settings),
+      mainThread_(std::this_thread::get_id()),
+      waitingForWorkers_(false) {
     construct();
     try {
         switch (settings_.mode) {
@@ -163,14 +166,25 @@ Game::~Game() {
     if (getCurrentGame() == this) setCurrentGame(nullptr);
 }
 
-IThreadSpecificMethod* Game::getThreadSpecificMethod() { return method_.get(); }
+IThreadSpecificMethod* Game::getThreadSpecificMethod() {
+    // Sending between frames (a screen, a test) posts into queues that the
+    // asynchronous part may still be filling.
+    syncWithWorkers();
+    return method_.get();
+}
+
+void Game::syncWithWorkers() {
+    if (updating_ || waitingForWorkers_) return;
+    if (std::this_thread::get_id() != mainThread_) return;
+    waitForAsyncUpdate();
+}
 
 void Game::updateScheduler() { scheduler_ = ulk::Scheduler::getInstance(); }
 
 void Game::addObject(GameObject* object) {
     // Made between frames (by a screen or a test): the workers may still
     // read the lists.
-    if (!updating_) waitForAsyncUpdate();
+    syncWithWorkers();
     objects_.push_back(object);
     newObjects_.push_back(object);
 }
@@ -284,7 +298,11 @@ void Game::update() {
 }
 
 void Game::waitForAsyncUpdate() {
-    if (scheduler_) scheduler_->waitFor(asyncTask_);
+    // The waiting thread runs queued tasks; one of them must not wait again.
+    if (!scheduler_ || waitingForWorkers_) return;
+    waitingForWorkers_ = true;
+    scheduler_->waitFor(asyncTask_);
+    waitingForWorkers_ = false;
 }
 
 void Game::step() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -135,6 +136,8 @@ private:
     template <typename T, typename Make>
     size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
     void removeDeadFromLists();
+    // Between frames on the main thread: waits for the asynchronous part.
+    void syncWithWorkers();
 
     boost::intrusive_ptr<InputStateSender> inputStateSender_;
     bool updating_;
@@ -178,6 +181,8 @@ private:
     ObjectList lateDead_;
     ObjectList mergedDead_;
     std::vector<std::shared_ptr<ulk::Task>> combinedTasks_;
+    std::thread::id mainThread_;
+    bool waitingForWorkers_;  // main thread only
 };
 
 // Makes a new match; throws zorvan::Error on failure.

@@ -9,6 +9,7 @@
 #include "ulk/MatrixSaver.h"
 #include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/ILayer.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/IPlayerInfo.h"
 #include "zorvan/core/Kind.h"
@@ -75,9 +76,9 @@ Solid* getParentSolid(GameObject* object) {
     return nullptr;
 }
 
-GameObject* getParentLayer(GameObject* object) {
+ILayer* getParentLayer(GameObject* object) {
     for (GameObject* o = object; o; o = o->getParent())
-        if (o->getKind() & kKindLayer) return o;
+        if (o->getKind() & kKindLayer) return dynamic_cast<ILayer*>(o);
     return nullptr;
 }
 
@@ -172,6 +173,29 @@ void drawScreenQuad(const ulk::vector2& a, const ulk::vector2& b, const ulk::vec
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+}
+
+const SpriteVertex* makeQuadVertices(const BatchRecord& record) {
+    static SpriteVertex vertices[4];
+    static const float corners[4][3] = {{0, 1, 1}, {0, -1, 1}, {0, -1, -1}, {0, 1, -1}};
+    const float u[4] = {record.uMin, record.uMin, record.uMax, record.uMax};
+    const float v[4] = {record.vMin, record.vMax, record.vMax, record.vMin};
+    for (int i = 0; i < 4; ++i) {
+        const ulk::vector4 p =
+            ulk::matrix44::transform(record.matrix, ulk::vector4(corners[i][0], corners[i][1], corners[i][2], 1));
+        SpriteVertex& out = vertices[i];
+        out.u = u[i];
+        out.v = v[i];
+        for (int k = 0; k < 4; ++k) out.color[k] = record.color[k];
+        out.x = p.x;
+        out.y = p.y;
+        out.z = p.z;
+    }
+    return vertices;
+}
+
+bool compareBlockZ(boost::intrusive_ptr<BackgroundBlock> a, boost::intrusive_ptr<BackgroundBlock> b) {
+    return a->getPosition().z > b->getPosition().z;
 }
 
 }  // namespace zorvan

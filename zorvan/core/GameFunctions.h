@@ -4,11 +4,16 @@
 #include "ulk/Box.h"
 #include "ulk/matrix.h"
 #include "ulk/vector.h"
+#include "zorvan/core/BatchRecord.h"
+#include "zorvan/core/Dummy.h"
+#include "zorvan/core/HavePosition.h"
+#include "zorvan/core/RefCounter.h"
 
 namespace zorvan {
 
 class CollideMessage;
 class GameObject;
+class ILayer;
 class IPlayer;
 class IThreadSpecificMethod;
 class ITeam;
@@ -24,7 +29,7 @@ int32_t setPlayersInvincible(int32_t frames);
 IPlayer* getLocalPlayer();
 // From the object itself up its parents: the first solid, or layer.
 Solid* getParentSolid(GameObject* object);
-GameObject* getParentLayer(GameObject* object);
+ILayer* getParentLayer(GameObject* object);
 
 // Pushes every object within the radius away from the centre, by strength
 // less distance / radius (nothing below 0). One exactly at the centre is
@@ -52,5 +57,21 @@ bool projectToScreen(const ulk::vector4& world, ulk::vector2& out);
 // p (top left) and q (bottom right). Leaves lighting, the depth test and
 // depth writes on.
 void drawScreenQuad(const ulk::vector2& a, const ulk::vector2& b, const ulk::vector2& p, const ulk::vector2& q);
+
+// One vertex of a sprite quad in the GL_T2F_C4UB_V3F layout: 24 bytes.
+struct SpriteVertex {
+    float u, v;
+    uint8_t color[4];
+    float x, y, z;
+};
+static_assert(sizeof(SpriteVertex) == 24, "interleaved T2F_C4UB_V3F vertex");
+// The four vertices of the record's quad (the model's x = 0 plane placed by
+// its matrix), in one static array that the next call overwrites.
+const SpriteVertex* makeQuadVertices(const BatchRecord& record);
+
+// A moving block of the title and stage backgrounds.
+typedef HavePosition<Dummy<RefCounter>> BackgroundBlock;
+// Greater z first; equal or NaN z compare false both ways.
+bool compareBlockZ(boost::intrusive_ptr<BackgroundBlock> a, boost::intrusive_ptr<BackgroundBlock> b);
 
 }  // namespace zorvan

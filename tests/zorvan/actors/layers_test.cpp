@@ -245,6 +245,29 @@ TEST_F(Layers, LayerRecordBytes) {
     EXPECT_EQ(hex(expected.bytes), hex(record.bytes()));
 }
 
+TEST_F(Layers, VerbsReachTheirLayers) {
+    Layer* a = new Layer();
+    ChildLayer* child = new ChildLayer();
+    std::any parent = static_cast<GameObject*>(a);
+    EXPECT_TRUE(child->call("setParent", &parent));
+    EXPECT_EQ(1, a->getChildCount());
+    std::any wrong = 3;
+    EXPECT_THROW(child->call("setParent", &wrong), std::bad_any_cast);
+
+    RotLayer* rot = new RotLayer();
+    std::any speed = 3.0f;
+    EXPECT_TRUE(rot->call("setRotateSpeed", &speed));
+    EXPECT_EQ(3, rot->rotSpeed);
+    std::any at = ulk::vector4(4, 5, 6, 1);
+    EXPECT_TRUE(rot->call("setPosition", &at));
+    EXPECT_EQ(4, rot->getRelativePosition().x);
+    EXPECT_FALSE(rot->call("setposition", &at)) << "verbs compare exactly";
+
+    const std::string text = child->describe();
+    EXPECT_NE(std::string::npos, text.find("  ref: 0\n  relpos: 0.00, 0.00, 0.00\n  parent: class zorvan::Layer\n"))
+        << text;
+}
+
 TEST_F(Layers, OptionalIsAPlainPositionedObject) {
     const size_t before = game.getObjects().size();
     Optional* o = new Optional();
