@@ -1,0 +1,40 @@
+#pragma once
+#include "zorvan/core/GameFactory.h"
+#include "zorvan/core/InputDevices.h"
+#include "zorvan/core/ShellServices.h"
+
+namespace zorvan {
+
+// What the core and the network ask of the shell: the player's name and
+// colour, the screen changes, the local controls and the objects made
+// outside the core. Installed by the application while it lives.
+class AppServices : public IShellServices, public IInputDevices, public IGameFactory {
+public:
+    void install();
+    void uninstall();
+
+    std::string getScoreName() override;
+    ulk::vector4 getScoreColor() override;
+    void openFadeToTitle() override;
+    void openPausePanel() override;
+    void restartPauseTimer() override;
+
+    uint16_t getKeyboardInput() override;
+    uint16_t getJoystickInput() override;
+    ulk::vector2 readExtraStick() override;
+    ulk::vector2 getMousePosition() override;
+    uint32_t getMouseButtons() override;
+    float getStickThreshold() override;
+
+    // Rules and ships come from their own libraries once they exist; until
+    // then a match runs without them.
+    IRule* createHordeRule(int32_t startWave) override;
+    IRule* createDeathmatchRule(int32_t minutes) override;
+    IRule* createTeamFortressRule(float strength) override;
+    GameObject* createBloom() override;
+    IPlayer* createPlayer(ISession& session) override;
+    GameObject* createFraction() override;
+    bool isNonPowerOfTwoUsable() override;
+};
+
+}  // namespace zorvan
