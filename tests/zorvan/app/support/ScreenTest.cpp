@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ovo/Dialog.h"
 #include "ovo/EventDispatcher.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/app/View.h"
@@ -23,6 +24,7 @@ void ScreenTest::SetUp() {
     screens.bottomLayer = zorvan::createLayer(root);
     screens.middleLayer = zorvan::createLayer(root);
     screens.topLayer = zorvan::createLayer(root);
+    ovo::setDialogLayerSource(&zorvan::getDialogLayer);
     client = std::make_shared<RecordingClient>();
     zorvan::setInputClient(client);
     dispatch();
@@ -34,6 +36,7 @@ void ScreenTest::TearDown() {
     app->getDispatcher()->dispatch();
     zorvan::getScreens() = zorvan::ScreenRegistry();
     app->release();
+    ovo::setDialogLayerSource(nullptr);
     zorvan::setConfig(nullptr);
 }
 
