@@ -34,7 +34,9 @@ function(zorvan_tests dir lib)
     add_test(NAME ${prefix}/${stem} COMMAND ${target})
     set_tests_properties(${prefix}/${stem} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
+      # retry it) rather than fall back to a text-mode video driver.
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 600)
     if(stem MATCHES "_gl_test$")
       set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)

@@ -26,6 +26,7 @@ if [ -z "${DISPLAY:-}" ]; then
   [ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb" >&2; exit 1; }
 fi
 export SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11
 export LIBGL_ALWAYS_SOFTWARE=1
 
 cd "$build"

@@ -1,7 +1,14 @@
 // What labels and buttons put on the screen.
 #include "ovo/Button.h"
+#include "ovo/Combo.h"
+#include "ovo/Dialog.h"
+#include "ovo/Edit.h"
 #include "ovo/EventDispatcher.h"
 #include "ovo/Label.h"
+#include "ovo/List.h"
+#include "ovo/ScrollBar.h"
+#include "ovo/Slider.h"
+#include "ovo/ToolTip.h"
 #include "ovo/support/GLView.h"
 
 using namespace ovo;
@@ -53,6 +60,47 @@ TEST_F(WidgetsDrawTest, AButtonCentresItsText) {
     EXPECT_GT(litPixels(120, 110, 136, 130), 10);
     EXPECT_EQ(0, litPixels(2, 102, 110, 138));
     EXPECT_EQ(0, litPixels(146, 102, 254, 138));
+}
+
+TEST_F(WidgetsDrawTest, AnActiveEditDrawsItsCaretAfterTheText) {
+    auto* edit = new Edit(view, vector2(20, 20), vector2(200, 16), L"abc");
+    edit->setBackgroundColor(ulk::vector4(0, 0, 0, 1));
+    edit->setBorderColor(ulk::vector4(0, 0, 0, 1));
+    edit->setForegroundColor(ulk::vector4(0, 1, 0, 1));
+    render();
+    EXPECT_EQ(0, litPixels(40, 21, 220, 35));  // past the text: nothing
+    edit->activate();
+    edit->setCaret(3);
+    render();
+    // The caret is a vertical line at x = 18 units, the full height.
+    EXPECT_GT(litPixels(37, 21, 40, 35), 10);
+    EXPECT_EQ(0, litPixels(41, 21, 220, 35));
+}
+
+TEST_F(WidgetsDrawTest, EveryWidgetDrawsWithoutAGLError) {
+    auto* dialog = new Dialog(view, vector2(5, 5), vector2(240, 240), L"dialog", 1,
+                              Dialog::MOVABLE | Dialog::CLOSE_BUTTON | Dialog::MAXIMIZE_BUTTON);
+    new Slider(dialog, vector2(5, 30), 100);
+    auto* bar = new ScrollBar(dialog, 1, 80);
+    bar->setPosition(vector2(200, 30));
+    auto* list = new List(dialog, vector2(5, 50), vector2(100, 60));
+    for (int i = 0; i < 8; ++i) list->addItem(new ListItem(L"row"));
+    list->toggleSelection(1);
+    auto* combo = new Combo(dialog, vector2(5, 120), vector2(100, 16));
+    combo->addItem(new ListItem(L"one"));
+    combo->getList()->setVisible(true);
+    auto* tip = new ToolTip(L"tip", dialog);
+    tip->setVisible(true);
+    new ToggleButton(dialog, vector2(120, 120), vector2(40, 16), L"on");
+    auto* m = new MessageDialog(L"message", L"text", vector2(20, 20), vector2(200, 100));
+    (void)m;
+    new ConfirmDialog(L"confirm", L"sure?", 2, vector2(10, 10), vector2(240, 160));
+    new ColorDialog(vector2(0, 0), L"color", vector2(240, 140));
+    app->getDispatcher()->dispatch();
+    render();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    // They did draw something.
+    EXPECT_GT(litPixels(0, 0, 256, 256), 100);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
     float getDamage() const override {
         // A chain of such parts that loops (a hostile snapshot) gives 0
         // instead of running the stack out.
-        static int depth = 0;
+        thread_local int depth = 0;
         if (depth > kMaxChain) return 0;
         const typename T::EnemyBase* parent = dynamic_cast<const typename T::EnemyBase*>(this->getParent());
         if (!parent) return 0;

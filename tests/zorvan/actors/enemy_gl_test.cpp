@@ -5,6 +5,7 @@
 #include "ulk/Camera.h"
 #include "zorvan/actors/Enemy.h"
 #include "zorvan/actors/Ground.h"
+#include "zorvan/actors/Mine.h"
 #include "zorvan/actors/MineBurst.h"
 #include "zorvan/actors/Missile.h"
 #include "zorvan/actors/support/GLScene.h"
@@ -76,6 +77,22 @@ TEST_F(EnemyGL, MissileDrawsBodyBurnerAndTrailAndHandsTheStateBack) {
         expectSameState(before, GLStateSnapshot::take(), kind ? "gravity missile" : "burst missile");
         expectFront(GL_EMISSION, 0, 0, 0, 1, "emission");
     }
+}
+
+TEST_F(EnemyGL, MineDrawsItsBarsInsideItsOwnTransform) {
+    BurstMine* m = new BurstMine();
+    m->setBox(ulk::Box(ulk::vector4(0.05f, 0.05f, 0.05f, 1)));
+    m->parts[0]->setBox(ulk::Box(ulk::vector4(0.8f, 0.05f, 0.05f, 1)));
+    m->parts[1]->setBox(ulk::Box(ulk::vector4(0.01f, 0.01f, 0.01f, 1)));
+    m->parts[2]->setBox(ulk::Box(ulk::vector4(0.01f, 0.01f, 0.01f, 1)));
+    m->setPosition(ulk::vector4(-0.5f, 0, 0, 1));
+    m->frame = 18;
+    const GLStateSnapshot before = GLStateSnapshot::take();
+    m->draw();
+    expectSameState(before, GLStateSnapshot::take(), "mine");
+    expectFront(GL_EMISSION, 0, 0, 0, 1, "emission");
+    // The x bar reaches 0.3 on the right of the window's centre.
+    EXPECT_GT(brightness(40, 32), 0);
 }
 
 TEST_F(EnemyGL, BurstDrawHandsTheStateBack) {

@@ -7,6 +7,7 @@
 #include "zorvan/actors/Sprites.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
+#include "zorvan/core/HaveFallAttrib.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/support/MixinKit.h"
 #include "zorvan/core/support/TestMatch.h"
@@ -161,6 +162,30 @@ TEST_F(GroundTest, MoveGroundAddsItsVelocityAfterTheScroll) {
     EXPECT_EQ(r.y, 3.0f);
     EXPECT_EQ(r.z, 0.5f);
     EXPECT_EQ(r.w, 1.0f);
+}
+
+// A falling ground as the blocks of the stages are read back.
+class FallingGround : public HaveFallAttrib<HaveVelocity<Ground>> {
+public:
+    explicit FallingGround(ulk::bistream& in) : HaveFallAttrib<HaveVelocity<Ground>>(in) {}
+};
+
+TEST_F(GroundTest, FallingGroundTakesTheScrollOnceThroughItsOwnUpdate) {
+    MoveGround* g = make<MoveGround>(10, ulk::vector4(0, 0, 10, 1));
+    ulk::bbuffer b;
+    g->serialize(b);
+    ulk::writeBool(b, true);
+    ulk::writeValue(b, 0.5f);
+    clearLinkageQueue();
+    FallingGround* f = new FallingGround(b);
+    game.adopt(f);
+    f->reconstructLinkage();
+    getGlobals()->scroll = ulk::vector4(1, 0, 0, 0);
+    game.sync().sendUpdateMessage(nullptr, f);
+    f->processMessages();
+    const ulk::vector4& r = f->getRelativePosition();
+    EXPECT_EQ(r.x, 1.0f) << "the ground scrolling of the base is switched off";
+    EXPECT_EQ(r.z, 10 * 0.98f);
 }
 
 TEST_F(GroundTest, StreamFormIsTheGroundChainWithNothingAdded) {

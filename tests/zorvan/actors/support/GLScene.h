@@ -99,6 +99,8 @@ protected:
     // RGBA of the window pixel at (x, y), y from the bottom.
     static uint32_t pixel(int x, int y) {
         uint8_t p[4];
+        // Screen copies leave the read buffer at the front one.
+        glReadBuffer(GL_BACK);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
     }

@@ -10,10 +10,13 @@
 
 #include "ulk/PointCollision.h"
 #include "zorvan/core/IFraction.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/ITeam.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
+#include "zorvan/core/support/TestMatch.h"
 
 namespace zorvan {
 namespace test {
@@ -25,7 +28,7 @@ public:
         shape.setRadius(radius);
         getCurrentGame()->addObject(this);
     }
-    ulk::ICollision* getCollision() override { return &shape; }
+    ulk::ICollision* getCollision() override { return hittable ? &shape : nullptr; }
     float getVolume() const override { return 1.0f; }
     const ulk::vector4& getPosition() const override { return position_; }
     const ulk::matrix44& getMatrix() override { return matrix_; }
@@ -43,6 +46,7 @@ public:
     void onAccel(AccelMessage* m) override { accels.push_back(m->accel); }
 
     uint16_t kind;
+    bool hittable = true;  // false: no shape, nothing can hit it
     ulk::PointCollision shape;
     float damage = 0;
     std::vector<DamageMessage*> damageLog;
@@ -72,6 +76,10 @@ public:
     const ulk::vector4& getVel() const override { return vel; }
     void setVel(const ulk::vector4& v) override { vel = v; }
     void setAccel(const ulk::vector4&) override {}
+    void moveTo(const ulk::vector4& p) {
+        position_ = p;
+        shape.setPosition(p);
+    }
     void onDamage(DamageMessage* m) override { damage += m->amount; }
     void onDestroy(DestroyMessage* m) override {
         ++destroys;
@@ -85,6 +93,43 @@ public:
     int destroys = 0;
 
 private:
+    ulk::vector4 position_;
+    ulk::matrix44 matrix_;
+};
+
+// A ship stand-in with a sphere shape and a team; records damage.
+class Hull : public IPlayer {
+public:
+    Hull(const ulk::vector4& p, ITeam* t = nullptr, int32_t sid = 1) : team(t), sid_(sid), position_(p) {
+        shape.setPosition(p);
+        shape.setRadius(5);
+        getCurrentGame()->addObject(this);
+    }
+    int32_t getSessionID() const override { return sid_; }
+    std::string getName() const override { return "hull"; }
+    ITeam* getTeam() const override { return team; }
+    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 1); }
+    int32_t getChargeLevel() const override { return 0; }
+    float getCharge() const override { return 0; }
+    void setPosition(const ulk::vector4& p) override {
+        position_ = p;
+        shape.setPosition(p);
+    }
+    void setCharge(float) override {}
+    void setInvincibleTime(int32_t) override {}
+    float getLife() const override { return 300; }
+    ulk::ICollision* getCollision() override { return &shape; }
+    float getVolume() const override { return 1; }
+    const ulk::vector4& getPosition() const override { return position_; }
+    const ulk::matrix44& getMatrix() override { return matrix_; }
+    void onDamage(DamageMessage* m) override { damage += m->amount; }
+
+    ITeam* team;
+    ulk::PointCollision shape;
+    float damage = 0;
+
+private:
+    int32_t sid_;
     ulk::vector4 position_;
     ulk::matrix44 matrix_;
 };
@@ -115,6 +160,20 @@ public:
     }
 
     std::vector<std::string> played;
+};
+
+// The stand-in match with the grid's answer to box queries: every solid
+// whose shape's bounding box overlaps the box (others by position).
+class ShapeMatch : public TestMatch {
+public:
+    void getObjectsInBox(std::vector<GameObject*>& result, const ulk::Box& box) override {
+        for (GameObject* object : getObjects()) {
+            Solid* solid = toSolid(object);
+            ulk::ICollision* shape = solid ? solid->getCollision() : nullptr;
+            if (shape ? shape->getBoundingBox().overlaps(box) : box.containsSphere(object->getPosition(), 0))
+                result.push_back(object);
+        }
+    }
 };
 
 // One frame of an object: its update message, then its queue.
