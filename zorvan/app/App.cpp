@@ -129,6 +129,7 @@ App::~App() {
     resetInputClient();
     dropInputServer();
     config_->save();
+    if (IGame* game = getCurrentGame()) game->writeRecord();
     if (scheduler_) scheduler_->waitForAll();
     scheduler_.reset();
     if (joystick_) SDL_JoystickClose(joystick_);

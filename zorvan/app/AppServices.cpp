@@ -10,6 +10,10 @@
 #include "zorvan/app/InputDevices.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/core/Config.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/Resource.h"
+#include "zorvan/core/Sound.h"
 #include "zorvan/core/TCache.h"
 
 namespace zorvan {
@@ -18,6 +22,7 @@ void AppServices::install() {
     setShellServices(this);
     setInputDevices(this);
     setGameFactory(this);
+    setNetServices(this);
     ovo::setDialogLayerSource(&zorvan::getDialogLayer);
 }
 
@@ -25,6 +30,7 @@ void AppServices::uninstall() {
     if (getShellServices() == this) setShellServices(nullptr);
     if (getInputDevices() == this) setInputDevices(nullptr);
     if (getGameFactory() == this) setGameFactory(nullptr);
+    if (getNetServices() == this) setNetServices(nullptr);
     ovo::setDialogLayerSource(nullptr);
 }
 
@@ -68,5 +74,33 @@ IPlayer* AppServices::createPlayer(ISession&) { return nullptr; }
 GameObject* AppServices::createFraction() { return TCache<Fraction>::getInstance().create(); }
 
 bool AppServices::isNonPowerOfTwoUsable() { return getConfig().nonPowerOfTwo; }
+
+void AppServices::addWaitingPlayer(int32_t sid) { zorvan::addWaitingPlayer(sid); }
+void AppServices::removeWaitingPlayer(int32_t sid) { zorvan::removeWaitingPlayer(sid); }
+void AppServices::addChatMessage(const std::string& text) { zorvan::addChatMessage(text); }
+void AppServices::openFadeToGame(const GameSettings& settings) { zorvan::openFadeToGame(settings); }
+
+void AppServices::startGameFromStream(const std::shared_ptr<Deserializer>& blob) {
+    zorvan::startGameFromStream(blob);
+}
+
+void AppServices::playSound(const std::string& name, int channel) {
+    IResource* resource = getResourceManager();
+    if (!resource) return;
+    try {
+        boost::intrusive_ptr<ISound> sound = resource->getSound(name);
+        if (sound) sound->play(channel, 0);
+    } catch (const Error&) {
+        // A sound the resources lack is skipped.
+    }
+}
+
+void AppServices::serializeGame(IGame& game, Serializer& out) { game.serialize(out); }
+void AppServices::addPlayer(IGame& game, int32_t sid) { game.addPlayer(sid); }
+void AppServices::removePlayer(IGame& game, int32_t sid) { game.removePlayer(sid); }
+int32_t AppServices::getPort() { return getConfig().port; }
+bool AppServices::isAutoDelay() { return getConfig().autoDelay; }
+std::string AppServices::getServerListHost() { return std::string(); }
+std::mutex& AppServices::getConfigMutex() { return getConfig().getMutex(); }
 
 }  // namespace zorvan

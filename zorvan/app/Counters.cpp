@@ -19,6 +19,7 @@
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/core/NMessage.h"
 #include "zorvan/core/Object.h"
+#include "zorvan/net/InputServer.h"
 
 namespace zorvan {
 
@@ -158,9 +159,7 @@ bool DelayPanel::handleEvent(ovo::Event* event) {
     }
     if (event->source == edit_ && event->type == ovo::EVENT_TEXT_ENTERED) {
         const int32_t delay = parseDelay(static_cast<ovo::EditEvent*>(event)->text);
-        NMessage message(NMessage::DELAY, 0);
-        message.setWord(0, static_cast<uint32_t>(delay));
-        sendMessage(message);
+        sendMessage(NMessage::makeDelay(static_cast<uint32_t>(delay)));
         edit_->setText(ovo::toWString(ulk::format("%d", delay)));
         return true;
     }
@@ -171,11 +170,11 @@ std::string screenshotName(std::time_t seconds, uint32_t ticks) {
     return ulk::format("%lld%u.png", static_cast<long long>(seconds), ticks);
 }
 
-std::string saveScreenshot(int width, int height) {
+std::string saveScreenshot(int width, int height, unsigned int buffer) {
     if (width <= 0 || height <= 0) return std::string();
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(static_cast<GLenum>(buffer));
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(GL_BACK);
     ulk::Bitmap bitmap;

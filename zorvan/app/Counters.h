@@ -75,9 +75,10 @@ private:
 // to 1 .. 20.
 int32_t parseDelay(const std::wstring& text);
 
-// The front buffer as a PNG in the working directory, named by the time in
-// seconds followed by the tick count. Returns the file name ("" on failure).
-std::string saveScreenshot(int width, int height);
+// The front buffer (or another colour buffer) as a PNG in the working
+// directory, named by the time in seconds followed by the tick count.
+// Returns the file name ("" on failure).
+std::string saveScreenshot(int width, int height, unsigned int buffer = 0x0404 /* GL_FRONT */);
 // The file name of a screenshot taken at these clock values.
 std::string screenshotName(std::time_t seconds, uint32_t ticks);
 

@@ -16,10 +16,7 @@
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/core/Sound.h"
 #include "zorvan/net/InputClientLocal.h"
-#if __has_include("zorvan/net/InputClientReplay.h")
 #include "zorvan/net/InputClientReplay.h"
-#define ZORVAN_HAVE_REPLAY_CLIENT 1
-#endif
 
 namespace zorvan {
 
@@ -80,11 +77,7 @@ void FadeToGameWindow::loadReplay() {
     if (in.readFailed()) throw Error("不正な形式のリプレイデータです。");
     dropInputServer();
     resetInputClient();
-#ifdef ZORVAN_HAVE_REPLAY_CLIENT
     setInputClient(std::make_shared<InputClientReplay>(in));
-#else
-    throw Error("不正な形式のリプレイデータです。");
-#endif
 }
 
 void FadeToGameWindow::onFadeEnd() {

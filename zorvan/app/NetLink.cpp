@@ -1,12 +1,11 @@
 #include "zorvan/app/NetLink.h"
 
 #include "zorvan/core/IInputClient.h"
+#include "zorvan/net/InputServer.h"
 
 namespace zorvan {
 
-bool isHosting() { return false; }
-
-void dropInputServer() {}
+void dropInputServer() { resetInputServer(); }
 
 bool isNetworkClient() {
     std::shared_ptr<IInputClient> client = getInputClient();

@@ -183,6 +183,7 @@ void GamePanel::draw() {
 void GamePanel::releaseGame() {
     if (game_) {
         game_->clear();
+        game_->writeRecord();
         game_.reset();
     }
     dropInputServer();

@@ -45,12 +45,11 @@ void openGamePanel(boost::intrusive_ptr<Game> game) {
     if (!screens.gamePanel) new GamePanel(screens.bottomLayer, std::move(game));
 }
 
-void startGameFromStream(const std::shared_ptr<Deserializer>&) {
+void startGameFromStream(const std::shared_ptr<Deserializer>& stream) {
     ScreenRegistry& screens = getScreens();
     if (screens.titlePanel) screens.titlePanel->close();
     if (!screens.gamePanel) new GamePanel(screens.bottomLayer, boost::intrusive_ptr<Game>());
-    // Restoring the match from the stream belongs to the snapshot reader; until
-    // it exists the panel stays without a match.
+    if (stream) screens.gamePanel->setGame(createGameFromStream(*stream));
 }
 
 void openPausePanel() {
