@@ -61,16 +61,50 @@ void FractionIndex::removeDead() {
     dead_.clear();
     byX_.clear();
     byY_.clear();
+    phaseX_.clear();
+    phaseY_.clear();
+    phaseYOrders_.clear();
+    phaseCandidates_.clear();
 }
 
-void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys) {
+namespace {
+
+// Keys are unique (the id is part of them), so any correct sort gives the
+// same order; a byte-wise radix sort is the fast one for thousands.
+void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
+    typedef FractionIndex::Key Key;
+    if (keys.size() < 256) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        return;
+    }
+    spare.resize(keys.size());
+    Key* from = keys.data();
+    Key* to = spare.data();
+    const size_t n = keys.size();
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t count[257] = {0};
+        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0xFF) + 1];
+        bool same = false;  // every key has this byte: nothing moves
+        for (int b = 1; b <= 256 && !same; ++b) same = count[b] == n;
+        if (same) continue;
+        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
+}  // namespace
+
+void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
+                           std::vector<Key>& spare) {
     keys.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry* e = entries[i];
         keys[i].key = (static_cast<uint64_t>(orderBits(coordinate(e, axis))) << 32) | e->id;
         keys[i].entry = e;
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+    sortKeys(keys, spare);
     sorted.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         sorted[i] = keys[i].entry;
@@ -81,8 +115,8 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
     }
 }
 
-void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_); }
-void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_); }
+void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_, spareX_); }
+void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
 void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum,
                               std::vector<GameObject*>& result) const {
@@ -97,31 +131,101 @@ void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& m
     }
 }
 
+void FractionIndex::beginCollisionPhase() {
+    phaseX_.resize(byX_.size());
+    phaseY_.resize(byY_.size());
+    phaseYOrders_.resize(byX_.size());
+    phaseCandidates_.resize(byX_.size());
+    for (size_t k = 0; k < byX_.size(); ++k) {
+        const Entry* e = byX_[k];
+        phaseX_[k] = e->position->x;
+        phaseYOrders_[k] = e->yOrder;
+        phaseCandidates_[k] = Candidate{e->id, e->object};
+    }
+    for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
+}
+
+namespace {
+
+// Place of the first key not less than v in [first, last); last when none.
+uint32_t bisectFlat(const float* keys, float v, uint32_t first, uint32_t last) {
+    uint32_t lo = first;
+    uint32_t hi = last;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (keys[mid] < v)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The same place, searched outward from the entry's own place in the list:
+// its neighbours are what it looks for, so a few steps near it replace a
+// search over the whole list. Equal to bisection over a sorted list.
+uint32_t searchFrom(const std::vector<float>& list, float v, uint32_t hint) {
+    const uint32_t n = static_cast<uint32_t>(list.size());
+    const float* a = list.data();
+    if (hint > n) hint = n;
+    if (hint < n && a[hint] < v) {
+        // After hint: double the step until a key is not less than v.
+        uint32_t lo = hint + 1;
+        uint32_t step = 1;
+        uint32_t probe = hint + step;
+        while (probe < n && a[probe] < v) {
+            lo = probe + 1;
+            step *= 2;
+            probe = hint + step;
+        }
+        return bisectFlat(a, v, lo, probe < n ? probe : n);
+    }
+    // At or before hint, where a[hi] is not less than v (or hi is n).
+    uint32_t hi = hint;
+    uint32_t step = 1;
+    for (;;) {
+        if (hi < step) return bisectFlat(a, v, 0, hi);
+        const uint32_t probe = hi - step;
+        if (a[probe] < v) return bisectFlat(a, v, probe + 1, hi);
+        hi = probe;
+        step *= 2;
+    }
+}
+
+}  // namespace
+
 void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const {
-    if (byX_.empty() || byY_.empty()) return;
+    if (phaseX_.empty() || phaseY_.empty() || phaseX_.size() != byX_.size()) return;
     const Entry* e = entries_[index];
     const float x = e->position->x;
     const float y = e->position->y;
-    const uint32_t xlo = bisect(byX_, 0, x - kPairReach, 0);
-    const uint32_t xhi = bisect(byX_, 0, x + kPairReach, xlo);
-    const uint32_t ylo = bisect(byY_, 1, y - kPairReach, 0);
-    const uint32_t yhi = bisect(byY_, 1, y + kPairReach, ylo);
+    const uint32_t eid = e->id;
+    const uint32_t xlo = searchFrom(phaseX_, x - kPairReach, e->xOrder);
+    const uint32_t xhi = searchFrom(phaseX_, x + kPairReach, e->xOrder);
+    const uint32_t ylo = searchFrom(phaseY_, y - kPairReach, e->yOrder);
+    const uint32_t yhi = searchFrom(phaseY_, y + kPairReach, e->yOrder);
+    const uint32_t* yOrders = phaseYOrders_.data();
+    const Candidate* candidates = phaseCandidates_.data();
+    // ylo <= order <= yhi as one unsigned compare (nothing when yhi < ylo).
+    const uint32_t span = yhi - ylo;
+    const bool anyY = yhi >= ylo;
     ulk::ICollision* shapeE = nullptr;
-    for (uint32_t k = xlo; k < xhi; ++k) {
-        const Entry* c = byX_[k];
-        if (c->yOrder < ylo || c->yOrder > yhi) continue;
-        if (c->id <= e->id) continue;
+    for (uint32_t k = xlo; k < xhi && anyY; ++k) {
+        if (yOrders[k] - ylo > span) continue;
+        const Candidate c = candidates[k];
+        if (c.id <= eid) continue;
         if (!shapeE) {
             shapeE = e->object->getCollision();
             if (!shapeE) return;
         }
-        ulk::ICollision* shapeC = c->object->getCollision();
+        Solid* other = c.object;
+        ulk::ICollision* shapeC = other->getCollision();
         if (!shapeC || !detector.detect(*shapeE, *shapeC)) continue;
         const ulk::vector4 p = detector.getPosition();
         const ulk::vector4 n = detector.getNormal();
         const float d = detector.getDepth();
-        method.sendCollideMessage(e->object, c->object, p, n, d);
-        method.sendCollideMessage(c->object, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        method.sendCollideMessage(e->object, other, p, n, d);
+        method.sendCollideMessage(other, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
     }
 }
 
@@ -131,6 +235,10 @@ void FractionIndex::clear() {
     byX_.clear();
     byY_.clear();
     dead_.clear();
+    phaseX_.clear();
+    phaseY_.clear();
+    phaseYOrders_.clear();
+    phaseCandidates_.clear();
 }
 
 }  // namespace zorvan

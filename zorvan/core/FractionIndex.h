@@ -26,6 +26,11 @@ public:
         uint32_t yOrder;
     };
     typedef std::vector<Entry*> EntryList;
+    // Sort scratch.
+    struct Key {
+        uint64_t key;  // sortable coordinate bits, then the id
+        Entry* entry;
+    };
 
     // Debris pieces lie this close (their collision radius) when they touch.
     static constexpr float kPairReach = 12.0f;
@@ -50,7 +55,12 @@ public:
     // Appends the pieces whose x lies in [min.x, max.x) by the x-sorted list
     // and whose y order lies between those of min.y and max.y, inclusive.
     void queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum, std::vector<GameObject*>& result) const;
-    // Tests entry i against every piece near it with a larger id.
+    // Before the debris collision tasks, with none running: copies the
+    // sorted coordinates, orders and ids into flat arrays. Nothing moves
+    // during that phase, so the copies equal the live positions there.
+    void beginCollisionPhase();
+    // Tests entry i against every piece near it with a larger id (after
+    // beginCollisionPhase).
     void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void clear();
 
@@ -60,11 +70,8 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
-    struct Key {
-        uint64_t key;  // sortable coordinate bits, then the id
-        Entry* entry;
-    };
-    static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& scratch);
+    static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
+                       std::vector<Key>& spare);
 
     EntryList entries_;
     EntryList byX_;
@@ -72,6 +79,17 @@ private:
     EntryList dead_;  // scratch, empty between operations
     std::vector<Key> keysX_;  // sort scratch, one per axis so both sorts can run at once
     std::vector<Key> keysY_;
+    std::vector<Key> spareX_;
+    std::vector<Key> spareY_;
+    // Flat copies for the collision phase (derived; rebuilt every phase).
+    struct Candidate {
+        uint32_t id;
+        Solid* object;
+    };
+    std::vector<float> phaseX_;             // x of byX_[k]
+    std::vector<float> phaseY_;             // y of byY_[k]
+    std::vector<uint32_t> phaseYOrders_;    // y order of byX_[k], scanned alone
+    std::vector<Candidate> phaseCandidates_;  // of byX_[k]
 };
 
 }  // namespace zorvan

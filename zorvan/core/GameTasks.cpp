@@ -42,6 +42,7 @@ size_t Game::prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make
 void Game::asyncUpdate() {
     // Collision: solid pairs, then debris pairs, delivered in task order.
     combinedTasks_.clear();
+    fractions_.beginCollisionPhase();
     const size_t ns =
         prepareSlices(collideTasks_, solids_.size(), [this] { return std::make_shared<CollideTask>(*this); });
     const size_t nd = prepareSlices(fractionCollideTasks_, fractions_.size(),

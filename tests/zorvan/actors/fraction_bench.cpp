@@ -85,3 +85,56 @@ void debrisFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(debrisFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The same pieces in a real match: one whole frame step (collision tasks
+// against each other, the update tasks, the deferred delivery and both
+// sorts) on a scheduler with four threads.
+#include "ulk/Scheduler.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/support/GameFixtures.cpp"
+
+namespace {
+
+class DebrisFactory : public gametest::TestFactory {
+public:
+    GameObject* createFraction() override { return TCache<Fraction>::getInstance().create(); }
+};
+
+void matchFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    DebrisFactory factory;
+    std::shared_ptr<gametest::FakeInputClient> client = std::make_shared<gametest::FakeInputClient>();
+    setInputClient(client);
+    {
+        ulk::Scheduler scheduler(4);
+        GameSettings settings;
+        settings.mode = 3;  // no rule
+        settings.seed = 7;
+        boost::intrusive_ptr<Game> game = createGame(settings);
+        // The stage would have made its globals in its first frame.
+        if (!Globals::peekInstance()) {
+            new Globals();
+            Globals::peekInstance()->reset();
+        }
+        setDriftVelocity(0, 0, 0);
+        // Scattered over the play field the way a burst scatters them,
+        // placed through the piece's own setPosition.
+        for (int i = 0; i < count; ++i) {
+            Fraction* f = TCache<Fraction>::getInstance().create();
+            const float r1 = game->getRandom();
+            const float r2 = game->getRandom();
+            f->setPosition(ulk::vector4(-450 + 900 * r1, -450 + 900 * r2, 0, 1));
+        }
+        // The first frames sort the new pieces in and settle the overlaps.
+        for (int i = 0; i < 3; ++i) game->update();
+        for (auto _ : state) game->update();
+        state.SetItemsProcessed(state.iterations() * count);
+        game->clear();
+        game.reset();
+    }
+    setInputClient(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(matchFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "zorvan/core/CollisionGrid.h"
+#include "ulk/CollisionDetector.h"
+#include "ulk/Random.h"
 #include "zorvan/core/FractionIndex.h"
+#include "zorvan/core/ThreadSpecificMethod.h"
 #include "zorvan/core/support/GameFixtures.h"
 
 namespace zorvan {
@@ -220,6 +223,34 @@ TEST_F(FractionIndexTest, RemoveDeadKeepsOrderAndEmptiesSortedLists) {
     EXPECT_TRUE(query(-10, -10, 10, 10).empty());
     sort();
     EXPECT_EQ(2u, query(-10, -10, 10, 10).size());
+}
+
+// Every touching pair of pieces is found exactly once, whatever the layout.
+TEST_F(FractionIndexTest, DebrisPairsMatchBruteForce) {
+    ulk::Random random(99);
+    for (int i = 0; i < 600; ++i) {
+        const double a = random.genReal();
+        const double b = random.genReal();
+        piece(static_cast<float>(a * 300), static_cast<float>(b * 200));
+    }
+    piece(0, 0);  // a cluster on one spot
+    piece(0, 0);
+    piece(0, 0);
+    sort();
+    index.beginCollisionPhase();
+    ThreadSpecificMethodAsync method;
+    ulk::CollisionDetector detector;
+    for (uint32_t i = 0; i < index.size(); ++i) index.collide(i, method, detector);
+    size_t touching = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const vector4& p = pieces[i]->getPosition();
+            const vector4& q = pieces[j]->getPosition();
+            if ((q - p).length() < 12.0f) ++touching;
+        }
+    EXPECT_GT(touching, 50u);
+    // Two messages per pair; left undelivered (the pool goes first).
+    EXPECT_EQ(2 * touching, method.getDeferred().size());
 }
 
 }  // namespace

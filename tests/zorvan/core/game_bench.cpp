@@ -18,6 +18,7 @@ using ulk::vector4;
 
 struct Scene {
     Scene(int threads, int pieces) : scheduler(threads) {
+        gametest::MessageLog::get().setEnabled(false);
         setInputClient(std::make_shared<gametest::FakeInputClient>());
         GameSettings settings;
         settings.mode = 3;

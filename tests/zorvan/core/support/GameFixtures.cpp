@@ -49,6 +49,7 @@ void MessageLog::mix(uint64_t v) {
 uint32_t MessageLog::relative(const GameObject* object) const { return object ? object->getId() - base_ + 1 : 0; }
 
 void MessageLog::record(const GameObject& receiver, const Message& m) {
+    if (!enabled_) return;
     ++count_;
     mix(relative(&receiver));
     mix(static_cast<uint64_t>(m.getType()));

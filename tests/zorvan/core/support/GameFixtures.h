@@ -29,6 +29,8 @@ public:
     uint64_t count() const { return count_; }
     // Lines of readable text as well, when enabled (small scenes only).
     void setKeepText(bool keep) { keepText_ = keep; }
+    // Off: record does nothing (benchmarks).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
     const std::vector<std::string>& text() const { return text_; }
 
 private:
@@ -39,6 +41,7 @@ private:
     uint64_t count_ = 0;
     uint32_t base_ = 0;
     bool keepText_ = false;
+    bool enabled_ = true;
     std::vector<std::string> text_;
 };
 

@@ -1,0 +1,113 @@
+#pragma once
+// A small match for the enemy-family tests: players whose ships the
+// behaviours aim at, frame stepping of every object in creation order, and
+// message helpers that hand a handler one message directly.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "zorvan/core/GameObject.h"
+#include "zorvan/core/Globals.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/IPlayerInfo.h"
+#include "zorvan/core/Message.h"
+#include "zorvan/core/support/MixinKit.h"
+#include "zorvan/core/support/TestMatch.h"
+
+namespace zorvan {
+namespace test {
+
+class Seat : public IPlayerInfo {
+public:
+    explicit Seat(IPlayer* ship) : ship_(ship) {}
+    void serialize(ulk::bostream&) const override {}
+    void reconstructLinkage() override {}
+    int32_t getSID() const override { return 1; }
+    std::string getName() const override { return "p"; }
+    IPlayer* getShip() const override { return ship_; }
+    boost::intrusive_ptr<IInputStream> getInput() const override { return nullptr; }
+    const ulk::vector4& getPosition() const override { return position_; }
+    int32_t getRespawnTime() const override { return 0; }
+    void setPosition(const ulk::vector4& p) override { position_ = p; }
+    void setRespawnTime(int32_t) override {}
+    IPlayer* respawn() override { return ship_; }
+
+private:
+    IPlayer* ship_;
+    ulk::vector4 position_{0, 0, 0, 1};
+};
+
+// The test match with a seat list and its own frame counter.
+class EnemyMatch : public TestMatch {
+public:
+    uint32_t getPlayerCount() override { return static_cast<uint32_t>(seats.size()); }
+    boost::intrusive_ptr<IPlayerInfo> getPlayer(uint32_t i) override { return seats.at(i); }
+    void seat(IPlayer* ship) { seats.push_back(new Seat(ship)); }
+
+    // One frame: every object alive at its start gets its update message
+    // and handles its queue; objects made meanwhile start next frame.
+    void tick() {
+        ++frame;
+        const std::vector<GameObject*> now = getObjects();
+        for (GameObject* o : now)
+            if (!o->isDead()) sync().sendUpdateMessage(nullptr, o);
+        for (GameObject* o : now) o->step();
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) tick();
+    }
+    // Every queue handled without an update.
+    void settle() {
+        const std::vector<GameObject*> now = getObjects();
+        for (GameObject* o : now) o->processMessages();
+    }
+
+    template <typename T>
+    std::vector<T*> all() {
+        std::vector<T*> found;
+        for (GameObject* o : getObjects())
+            if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
+        return found;
+    }
+
+    std::vector<boost::intrusive_ptr<IPlayerInfo>> seats;
+};
+
+inline void hitWith(GameObject* target, GameObject* sender, float amount, GameObject* source = nullptr) {
+    DamageMessage m;
+    m.sender = sender;
+    m.receiver = target;
+    m.amount = amount;
+    m.source = source;
+    target->onDamage(&m);
+}
+inline void destroyWith(GameObject* target, GameObject* sender, uint32_t value = 0) {
+    DestroyMessage m;
+    m.sender = sender;
+    m.receiver = target;
+    m.value = value;
+    target->onDestroy(&m);
+}
+inline void touch(GameObject* target, GameObject* partner, const ulk::vector4& normal = ulk::vector4(1, 0, 0, 0)) {
+    CollideMessage m;
+    m.sender = partner;
+    m.receiver = target;
+    m.position = target->getPosition();
+    m.normal = normal;
+    m.depth = 1;
+    target->onCollide(&m);
+}
+inline void push(GameObject* target, GameObject* sender, const ulk::vector4& v) {
+    AccelMessage m;
+    m.sender = sender;
+    m.receiver = target;
+    m.accel = v;
+    target->onAccel(&m);
+}
+
+}  // namespace test
+}  // namespace zorvan
