@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +31,16 @@ using snaptest::layoutOf;
 using snaptest::masked;
 using snaptest::startScene;
 using snaptest::stepScene;
+
+// Seeds of the fuzz corpus: real snapshots of these tests, written when
+// ZORVAN_WRITE_SNAPSHOT_CORPUS names a folder.
+void seed(const std::string& name, const std::vector<char>& bytes) {
+    const char* dir = std::getenv("ZORVAN_WRITE_SNAPSHOT_CORPUS");
+    if (!dir) return;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(std::filesystem::path(dir) / ("seed-" + name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
 
 class PauseShell : public IShellServices {
 public:
@@ -72,6 +84,7 @@ TEST_F(SnapshotTest, RoundTripGivesTheSameBytes) {
     for (int f = 0; f < 150; ++f) stepScene(*game);
     ASSERT_GT(game->getDiedLastFrame().size() + game->getFractionIndex().size(), 0u);
     const std::vector<char> first = snapshot();
+    seed("match-150-frames", first);
     const int32_t frame = game->getFrame();
     const size_t objects = game->getObjects().size();
     game.reset();
@@ -191,6 +204,7 @@ TEST_F(SnapshotTest, PausedSnapshotReopensThePausePanel) {
     stepScene(*game);
     game->setPaused(true);
     const std::vector<char> bytes = snapshot();
+    seed("paused-small", bytes);
     game.reset();
     game = restore(bytes);
     EXPECT_TRUE(game->isPaused());
@@ -268,6 +282,7 @@ TEST_F(SnapshotTest, HostileSnapshotsAreRefusedWhole) {
     ASSERT_GT(game->getFractionIndex().size(), 0u);
     ASSERT_TRUE(game->getPlayer(0)->getShip() || true);
     const std::vector<char> good = snapshot();
+    seed("match-120-frames", good);
     const Layout l = layoutOf(*game, good);
     ASSERT_EQ(good.size(), l.item[19] + 12);  // "null" music: name and position
     const uint32_t debrisId = game->getFractionIndex().getEntries()[0]->id;
