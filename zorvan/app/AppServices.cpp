@@ -6,6 +6,8 @@
 
 #include "ovo/Dialog.h"
 #include "zorvan/actors/Fraction.h"
+#include "zorvan/actors/Player.h"
+#include "zorvan/actors/Player_Controler.h"
 #include "zorvan/app/App.h"
 #include "zorvan/app/InputDevices.h"
 #include "zorvan/app/Screens.h"
@@ -15,6 +17,9 @@
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Sound.h"
 #include "zorvan/core/TCache.h"
+#include "zorvan/rule/DeathmatchRule.h"
+#include "zorvan/rule/HordeRule.h"
+#include "zorvan/rule/RuleServices.h"
 
 namespace zorvan {
 
@@ -23,6 +28,7 @@ void AppServices::install() {
     setInputDevices(this);
     setGameFactory(this);
     setNetServices(this);
+    rule::setChatLog([](const std::string& line) { zorvan::addChatMessage(line); });
     ovo::setDialogLayerSource(&zorvan::getDialogLayer);
 }
 
@@ -31,6 +37,7 @@ void AppServices::uninstall() {
     if (getInputDevices() == this) setInputDevices(nullptr);
     if (getGameFactory() == this) setGameFactory(nullptr);
     if (getNetServices() == this) setNetServices(nullptr);
+    rule::setChatLog(rule::TextSink());
     ovo::setDialogLayerSource(nullptr);
 }
 
@@ -65,11 +72,11 @@ uint32_t AppServices::getMouseButtons() { return SDL_GetMouseState(nullptr, null
 
 float AppServices::getStickThreshold() { return static_cast<float>(getConfig().threshold2); }
 
-IRule* AppServices::createHordeRule(int32_t) { return nullptr; }
-IRule* AppServices::createDeathmatchRule(int32_t) { return nullptr; }
+IRule* AppServices::createHordeRule(int32_t startWave) { return new rule::horde::Rule(startWave); }
+IRule* AppServices::createDeathmatchRule(int32_t minutes) { return new rule::deathmatch::Rule(minutes); }
 IRule* AppServices::createTeamFortressRule(float) { return nullptr; }
 GameObject* AppServices::createBloom() { return nullptr; }
-IPlayer* AppServices::createPlayer(ISession&) { return nullptr; }
+IPlayer* AppServices::createPlayer(ISession& session) { return new Player(session, new Player_Controler(session)); }
 
 GameObject* AppServices::createFraction() { return TCache<Fraction>::getInstance().create(); }
 

@@ -27,8 +27,8 @@ public:
     uint32_t getMouseButtons() override;
     float getStickThreshold() override;
 
-    // Rules and ships come from their own libraries once they exist; until
-    // then a match runs without them.
+    // The modes and effects that do not exist yet give null: the match runs
+    // without them.
     IRule* createHordeRule(int32_t startWave) override;
     IRule* createDeathmatchRule(int32_t minutes) override;
     IRule* createTeamFortressRule(float strength) override;

@@ -37,7 +37,7 @@ uint16_t keyboardWord(const Uint8* keys, int keyCount, const Config& config) {
     else if (held(keys, keyCount, config.key[9]) || held(keys, keyCount, SDLK_LEFT))
         word |= kInputLeft;
     for (int n = 0; n < 6; ++n) {
-        if (held(keys, keyCount, config.key[n])) word |= static_cast<uint16_t>(kInputButton0 << n);
+        if (held(keys, keyCount, config.key[n])) word |= inputButton(n);
     }
     return word;
 }
@@ -56,7 +56,7 @@ uint16_t joystickWord(const JoystickState& state, const Config& config) {
     for (int n = 0; n < 6; ++n) {
         const int32_t pad = config.pad[n];
         if (pad >= 0 && pad < JoystickState::kByteCount && state.buttons[pad])
-            word |= static_cast<uint16_t>(kInputButton0 << n);
+            word |= inputButton(n);
     }
     return word;
 }

@@ -3,18 +3,12 @@
 
 #include <cstdint>
 
+#include "zorvan/core/IInput.h"
+
 namespace zorvan {
 
 class Config;
 
-// Bits of the input word.
-enum InputBits : uint16_t {
-    kInputUp = 0x01,
-    kInputDown = 0x02,
-    kInputLeft = 0x04,
-    kInputRight = 0x08,
-    kInputButton0 = 0x10,
-};
 
 // One reading of the joystick; all zero without one.
 struct JoystickState {

@@ -298,8 +298,8 @@ void Selecter::update() {
         moveRight();
     else if (pressed & kInputLeft)
         moveLeft();
-    if (pressed & kInputButton0) pressSelection();
-    if (released & kInputButton0) releaseSelection();
+    if (pressed & inputButton(0)) pressSelection();
+    if (released & inputButton(0)) releaseSelection();
 }
 
 float Selecter::getPulseAlpha() const {

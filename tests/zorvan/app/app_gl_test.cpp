@@ -21,6 +21,9 @@
 #include "zorvan/app/View.h"
 #include "zorvan/app/support/TempFolder.h"
 #include "zorvan/core/Config.h"
+#include "zorvan/core/GameSettings.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/IInputClient.h"
 
 namespace fs = std::filesystem;
 using namespace zorvan;
@@ -115,6 +118,36 @@ TEST_F(AppGLTest, TitleScreenshotShowsTheLogoAndTheMenu) {
     EXPECT_EQ(0, lit(0, 250, 200, 290));       // empty background
     if (const char* keep = std::getenv("ZORVAN_KEEP_SCREENSHOT"))
         fs::copy_file(name, keep, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(AppGLTest, StartEntersALocalMatchThatRunsAndGoesBackToTheTitle) {
+    frames(2);
+    GameSettings settings;
+    openFadeToGame(settings);
+    ASSERT_NE(nullptr, getScreens().fade);
+    frames(61);
+    ASSERT_NE(nullptr, getGamePanel());
+    EXPECT_EQ(nullptr, getTitlePanel());
+    ASSERT_NE(nullptr, getCurrentGame());
+    // One local player: the local client made at the fade's end.
+    ASSERT_NE(nullptr, getInputClient());
+    EXPECT_EQ(kInputClientLocalName, getInputClient()->getStreamName());
+    const int32_t frame = getCurrentGame()->getFrame();
+    frames(120);
+    EXPECT_GT(getCurrentGame()->getFrame(), frame);
+    EXPECT_EQ(1u, getCurrentGame()->getPlayerCount());
+    getScreens().view->drawWindows();
+    glFinish();
+    const std::string name = saveScreenshot(640, 480, GL_BACK);
+    if (const char* keep = std::getenv("ZORVAN_KEEP_MATCH_SCREENSHOT"))
+        fs::copy_file(name, keep, fs::copy_options::overwrite_existing);
+
+    openFadeToTitle();
+    frames(62);
+    EXPECT_EQ(nullptr, getGamePanel());
+    EXPECT_EQ(nullptr, getCurrentGame());
+    EXPECT_NE(nullptr, getTitlePanel());
+    EXPECT_EQ(nullptr, getInputClient());
 }
 
 TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {
