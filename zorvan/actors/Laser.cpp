@@ -10,6 +10,7 @@
 #include "ulk/CollisionDetector.h"
 #include "ulk/PointCollision.h"
 #include "zorvan/actors/BeamDraw.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/ParticleDraw.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
@@ -107,6 +108,7 @@ void Laser::onUpdate(UpdateMessage* message) {
         owner = nullptr;
         released = true;
     }
+    BlueBlur::getInstance()->add(this);
 }
 
 void Laser::buildBeam() {
