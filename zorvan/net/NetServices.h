@@ -9,6 +9,7 @@
 
 namespace zorvan {
 
+class IGame;
 struct GameSettings;
 
 // What the input side needs of the screens and the settings beyond the
@@ -31,6 +32,13 @@ public:
     // client's sessions back through readSessions).
     virtual void startGameFromStream(const std::shared_ptr<Deserializer>& blob) = 0;
     virtual void playSound(const std::string& name, int channel) = 0;
+
+    // No longer called: the clients use the match's own serialize,
+    // addPlayer and removePlayer. Kept so that implementations written
+    // against the first form of this interface still build.
+    virtual void serializeGame(IGame&, Serializer&) {}
+    virtual void addPlayer(IGame&, int32_t) {}
+    virtual void removePlayer(IGame&, int32_t) {}
 
     // Settings. They take no lock: a network thread reads them while it
     // holds getConfigMutex(), which the main thread holds while it changes
