@@ -19,6 +19,7 @@
 #include "zorvan/actors/Impact.h"
 #include "zorvan/actors/LockOnMarker.h"
 #include "zorvan/actors/ParticleDraw.h"
+#include "zorvan/actors/Player_Controler.h"
 #include "zorvan/actors/Ray.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
@@ -33,6 +34,7 @@
 #include "zorvan/core/Team.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
+#include "zorvan/net/NetServices.h"
 
 namespace zorvan {
 
@@ -163,6 +165,12 @@ Player::Player(ISession& session, const boost::intrusive_ptr<IControler>& c)
 }
 
 Player::~Player() {}
+
+Player* Player::create(ISession& session) {
+    // The trail exists before the first ship reports to it.
+    BlueBlur::getInstance();
+    return new Player(session, new Player_Controler(session));
+}
 
 void Player::serialize(ulk::bostream& out) const {
     PlayerBase::serialize(out);
@@ -420,6 +428,8 @@ void Player::onDestroy(DestroyMessage* message) {
         t->addDeath(sid);
         if (lastAttacker) {
             if (ITeam* theirs = lastAttacker->getTeam()) theirs->addPlayerKill(lastAttacker->getSessionID());
+            if (INetServices* services = getNetServices())
+                services->addChatMessage("# " + lastAttacker->getName() + " killed " + name);
         }
     }
 }
