@@ -597,7 +597,8 @@ void Player::draw() {
         const int32_t frame = getCurrentGame() ? getCurrentGame()->getFrame() : 0;
         float alpha = (std::sin(static_cast<float>(frame) * 2.5f * kPi / 180.0f) + 1) * 0.3f + 0.2f;
         if (!isLocal()) alpha *= 0.25f;
-        glColor4f(levelColor.x + 0.2f, levelColor.y + 0.2f, levelColor.z + 0.2f, alpha);
+        const ulk::vector4& c = getChargeLevelColor(chargeLevel);
+        glColor4f(c.x + 0.2f, c.y + 0.2f, c.z + 0.2f, alpha);
         wireBox(getPushAttackBox(chargeLevel));
         glEnable(GL_DEPTH_TEST);
     }
