@@ -63,6 +63,10 @@ Background::Background() : passes("horde.vsh", "horde.fsh", "glow.fsh"), frame(0
         block->velocity = ulk::vector4(0, 0, 4, 1);
         blocks.push_back(block);
     }
+    // The first update reads the farthest block from the end of the list,
+    // so the list starts sorted: in creation order the white ending could
+    // start for a frame and leave the screen off black.
+    sortBlocksByDepth(blocks);
 }
 
 void Background::serialize(ulk::bostream& out) const {
