@@ -67,6 +67,14 @@ void BackgroundPasses::draw(ulk::PerspectiveCamera& camera, ulk::Fog& fog, ulk::
 void BackgroundPasses::create(const AssignTextures& assign) {
     IResource* resource = getActorResource();
     if (!resource) throw Error("BackgroundPasses::create() : no resource manager");
+    // Making a target binds the screen's framebuffer; whatever target the
+    // caller draws into is bound again afterwards.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    struct Rebind {
+        GLint framebuffer;
+        ~Rebind() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(framebuffer)); }
+    } rebind{bound};
     for (int i = 0; i < 4; ++i) lineTextures[i] = new LineTexture();
     assign(lineTextures);
     boost::intrusive_ptr<ulk::ProgramObject> p(new ulk::ProgramObject());

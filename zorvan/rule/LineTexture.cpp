@@ -13,8 +13,13 @@ ulk::FrameBufferObject::NonPowerOfTwo backgroundTargetSizes() {
                                      : ulk::FrameBufferObject::NonPowerOfTwo::Unavailable;
 }
 
-LineTexture::LineTexture()
-    : target(new ulk::FrameBufferObject(kWidth, kHeight, GL_COLOR_BUFFER_BIT, backgroundTargetSizes())) {
+LineTexture::LineTexture() {
+    // Making the target binds the screen's framebuffer: the caller's target
+    // is bound again before this one is made current (and after it).
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    target = new ulk::FrameBufferObject(kWidth, kHeight, GL_COLOR_BUFFER_BIT, backgroundTargetSizes());
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
     GLfloat clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     target->enable();
