@@ -5,6 +5,7 @@
 #include "ulk/Box.h"
 #include "ulk/CollisionDetector.h"
 #include "zorvan/actors/BeamDraw.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/Sprites.h"
 #include "zorvan/core/Globals.h"
@@ -207,6 +208,7 @@ void GLaser::onUpdate(UpdateMessage* message) {
         points.push_front(p);
     }
     if (released && points.empty()) getThreadSpecificMethod()->sendDestroyMessage(nullptr, this, 0);
+    BlueBlur::getInstance()->add(this);
 }
 
 void GLaser::draw() {

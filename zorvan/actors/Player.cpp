@@ -13,6 +13,7 @@
 #include "ulk/MatrixSaver.h"
 #include "ulk/text.h"
 #include "zorvan/actors/ActorServices.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/DamageFlash.h"
 #include "zorvan/actors/GLaser.h"
 #include "zorvan/actors/Impact.h"
@@ -360,6 +361,11 @@ void Player::onUpdate(UpdateMessage* message) {
         else
             ++it;
     }
+
+    BlueBlur* blur = BlueBlur::getInstance();
+    ulk::vector2 centre = blur->center;
+    if (projectToScreen(getPosition(), centre)) blur->setCenter(centre);
+    blur->add(this);
 }
 
 void Player::onCollide(CollideMessage* message) {

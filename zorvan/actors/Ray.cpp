@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ulk/CollisionDetector.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/HaveTexture.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
@@ -133,6 +134,7 @@ void Ray::onUpdate(UpdateMessage* message) {
         method->sendDestroyMessage(nullptr, this, 0);
     else if (!getGlobalsBox1().contains(getPosition()))
         method->sendKillMessage(nullptr, this);
+    BlueBlur::getInstance()->add(this);
 }
 
 void Ray::hitTest() {

@@ -5,6 +5,12 @@
 #include <cstring>
 
 #include "ulk/CollisionDetector.h"
+#include "ulk/streamio.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/Kind.h"
+#include "zorvan/core/Object.h"
+#include "zorvan/core/StreamCheck.h"
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
 
@@ -239,6 +245,41 @@ void FractionIndex::clear() {
     phaseY_.clear();
     phaseYOrders_.clear();
     phaseCandidates_.clear();
+}
+
+void FractionIndex::serialize(ulk::bostream& out) const {
+    ulk::writeInt32(out, static_cast<uint32_t>(entries_.size()));
+    for (const Entry* e : entries_) {
+        ulk::writeInt32(out, e->id);
+        ulk::writeInt32(out, e->xOrder);
+        ulk::writeInt32(out, e->yOrder);
+    }
+}
+
+void FractionIndex::deserialize(ulk::bistream& in, IGame& game) {
+    clear();
+    uint32_t count = 0;
+    ulk::readInt32(in, count);
+    checkRead(in, "FractionIndex::deserialize()");
+    if (!ulk::checkCount(in, count, 12)) throw Error("FractionIndex::deserialize() : count out of range");
+    entries_.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0, xOrder = 0, yOrder = 0;
+        ulk::readInt32(in, id);
+        ulk::readInt32(in, xOrder);
+        ulk::readInt32(in, yOrder);
+        checkRead(in, "FractionIndex::deserialize()");
+        GameObject* object = game.getObject(id);
+        if (!object || (object->getKind() & (kKindSolid | kKindFraction)) != (kKindSolid | kKindFraction))
+            throw Error(formatText("FractionIndex::deserialize() : id %u is no debris", static_cast<unsigned>(id)));
+        Solid* piece = static_cast<Solid*>(object);
+        entries_.push_back(new Entry{piece, id, &piece->getPosition(), xOrder, yOrder});
+    }
+    // Exactly the writer's orders, without sorting by position again.
+    byX_ = entries_;
+    byY_ = entries_;
+    std::stable_sort(byX_.begin(), byX_.end(), [](const Entry* a, const Entry* b) { return a->xOrder < b->xOrder; });
+    std::stable_sort(byY_.begin(), byY_.end(), [](const Entry* a, const Entry* b) { return a->yOrder < b->yOrder; });
 }
 
 }  // namespace zorvan

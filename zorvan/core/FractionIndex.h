@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ulk/bstream.h"
 #include "ulk/vector.h"
 
 namespace ulk {
@@ -11,6 +12,7 @@ class CollisionDetector;
 namespace zorvan {
 
 class GameObject;
+class IGame;
 class Solid;
 class IThreadSpecificMethod;
 
@@ -63,6 +65,12 @@ public:
     // beginCollisionPhase).
     void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void clear();
+
+    // uint32 entry count, then per entry: id, x order, y order (uint32 each).
+    void serialize(ulk::bostream& out) const;
+    // Each id must name a debris piece of the match (zorvan::Error
+    // otherwise); the sorted lists come back in the stored orders.
+    void deserialize(ulk::bistream& in, IGame& game);
 
     size_t size() const { return entries_.size(); }
     const EntryList& getEntries() const { return entries_; }

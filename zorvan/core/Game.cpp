@@ -109,6 +109,11 @@ Game::Game(const GameSettings& settings)
                 break;
         }
         if (std::shared_ptr<IInputClient> client = getInputClient()) {
+            // Those present from the first frame; later joiners come at their JOIN.
+            for (uint32_t i = 0; i < client->getSessionCount(); ++i) {
+                SessionRef session = client->getSessionAt(i);
+                if (session && session->getJoinFrame() == 0) addPlayer(session->getSID());
+            }
             // A replay follows its first participant; one without sessions
             // keeps the SID it has.
             if (client->isReplayClient() && client->getSessionCount() > 0) {
@@ -348,6 +353,8 @@ void Game::step() {
     }
 
     ++frame_;
+
+    updatePlayers();
 
     if (rule_ && rule_->isDead()) rule_ = nullptr;
 

@@ -28,6 +28,7 @@ class Task;
 namespace zorvan {
 
 class FrameBuffer;
+class IInputClient;
 class InputStateSender;
 class Solid;
 class ThreadSpecificMethodSync;
@@ -38,6 +39,7 @@ class ThreadSpecificMethodSync;
 // One exists at a time.
 class Game : public IGame, public RefCounter {
 public:
+    class PlayerInfo;
     class AsyncUpdateTask;
     class FractionSortByXTask;
     class FractionSortByYTask;
@@ -59,7 +61,18 @@ public:
     // participants present from the start and the bloom effect. Throws
     // zorvan::Error("Game::Game()") while another match exists.
     explicit Game(const GameSettings& settings);
+    // From a snapshot: the match as the writer had it. A snapshot that is
+    // cut short, oversized or names what it does not hold raises
+    // zorvan::Error and leaves the current input client as it was.
+    explicit Game(ulk::bistream& in);
     ~Game() override;
+
+    // The snapshot: the input client's name and sessions, then the match.
+    void serialize(ulk::bostream& out) override;
+    void addPlayer(int32_t sid) override;
+    void removePlayer(int32_t sid) override;
+    // "record/%d.dat" through gzip; never while a replay plays.
+    void writeRecord() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -131,6 +144,14 @@ public:
 
 private:
     void construct();
+    // Snapshot reading: item 1 and the sessions, the rest, what follows a
+    // whole read, and the undoing of one that failed.
+    std::shared_ptr<IInputClient> readInputClient(ulk::bistream& in);
+    void readState(ulk::bistream& in, const IInputClient& client);
+    void finishRead(const IInputClient& client);
+    void discardRead();
+    // Follows every participant's ship and counts the respawns down.
+    void updatePlayers();
     void updateCamera();
     // Slices of n elements over a pool of range tasks that only grows.
     template <typename T, typename Make>
@@ -187,6 +208,8 @@ private:
 
 // Makes a new match; throws zorvan::Error on failure.
 boost::intrusive_ptr<Game> createGame(const GameSettings& settings);
+// A joining peer's match from the host's snapshot; throws zorvan::Error.
+boost::intrusive_ptr<Game> createGameFromStream(ulk::bistream& in);
 
 // "light", "normal", "heavy", "excess", "future" for the current match's
 // level; empty without a match or for a level outside them.

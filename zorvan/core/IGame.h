@@ -7,6 +7,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "ulk/Box.h"
+#include "ulk/bstream.h"
 #include "ulk/matrix.h"
 #include "ulk/vector.h"
 
@@ -19,6 +20,7 @@ namespace zorvan {
 
 class GameObject;
 class IFrameBuffer;
+class IInputStream;
 class IPlayerInfo;
 class IRule;
 class IThreadSpecificMethod;
@@ -28,6 +30,12 @@ class IThreadSpecificMethod;
 class IGame {
 public:
     virtual ~IGame() {}
+
+    // The match snapshot.
+    virtual void serialize(ulk::bostream&) {}
+    // A participant of the current input client joins (once per SID) or leaves.
+    virtual void addPlayer(int32_t) {}
+    virtual void removePlayer(int32_t) {}
 
     // One update of the application loop: one frame step, or several while
     // a replay runs fast.
@@ -76,6 +84,10 @@ public:
     // Ends the match: the input client is sent an END.
     virtual void endGame() {}
     virtual int32_t getLocalPlayerSID() { return 0; }
+    // The input stream of the current input client's session with the SID.
+    virtual boost::intrusive_ptr<IInputStream> getPlayerInput(int32_t sid);
+    // Writes the replay file of the match.
+    virtual void writeRecord() {}
     // True while the frame step runs, until its asynchronous part is
     // scheduled (so not while drawing or during the worker tasks).
     virtual bool isUpdating() = 0;

@@ -20,6 +20,13 @@ std::map<std::string, InputClientBuilder>& builders() {
 }
 }  // namespace
 
+namespace {
+bool hosting = false;
+}
+
+bool isHosting() { return hosting; }
+void setHosting(bool h) { hosting = h; }
+
 std::shared_ptr<IInputClient> getInputClient() { return current(); }
 void setInputClient(const std::shared_ptr<IInputClient>& client) { current() = client; }
 void resetInputClient() { current().reset(); }

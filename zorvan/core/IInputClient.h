@@ -61,6 +61,11 @@ std::shared_ptr<IInputClient> getInputClient();
 void setInputClient(const std::shared_ptr<IInputClient>& client);
 void resetInputClient();
 
+// Whether this program runs the input server; the server sets it while it
+// exists.
+bool isHosting();
+void setHosting(bool hosting);
+
 // Forwarded to the current client: 0 or null without one.
 uint32_t getSessionCount();
 boost::intrusive_ptr<ISession> getSession(int32_t sid);

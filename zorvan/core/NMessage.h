@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "ulk/bbuffer.h"
+#include "ulk/vector.h"
 #include "zorvan/core/Serializer.h"
 
 namespace zorvan {
+
+struct GameSettings;
 
 // One record of the input protocol: what the match hands its input client
 // and what the clients exchange. A value type; copies share the blob.
@@ -65,7 +69,45 @@ public:
     // Frame = the current match's frame (0 without one), in field 0.
     static NMessage makePause();
     static NMessage makeResume();
+    // PAUSE, RESUME, STATE, JOIN, LEAVE: field 0.
     uint32_t getFrame() const { return getWord(0); }
+
+    // The payload is laid out as the wire form after the sender, so the
+    // protocol writes a prefix of it: the text at byte 0 (64 bytes); ENTRY's
+    // name at 0 (16), colour in fields 4-7, frame in field 8; START's six
+    // words in fields 0-5 and the core strength in field 6; the one value of
+    // PAUSE .. DELAY in field 0; INPUT's word and frame time in fields 0, 1.
+    static constexpr int kTextBytes = 64;
+    static constexpr int kNameBytes = 16;
+
+    static NMessage makeQuery(const std::string& text);
+    static NMessage makeNotice(const std::string& text);
+    static NMessage makeReject(const std::string& text);
+    static NMessage makeEntry(const std::string& name, uint32_t sid, const ulk::vector4& color, uint32_t frame);
+    static NMessage makeAccept(uint32_t sid);
+    static NMessage makeDisconnect(uint32_t sid);
+    // The seven words of the settings; the file name is not sent.
+    static NMessage makeStart(const GameSettings& settings);
+    // A copy of the bytes becomes the blob.
+    static NMessage makeState(const ulk::bbuffer& bytes, uint32_t frame);
+    static NMessage makeState(const std::shared_ptr<Deserializer>& blob, uint32_t frame);
+    static NMessage makeJoin(uint32_t sid, uint32_t frame);
+    static NMessage makeLeave(uint32_t sid, uint32_t frame);
+    static NMessage makePing(uint32_t sid, uint32_t milliseconds);
+    // The first 63 bytes, each single quote turned into a double quote.
+    static NMessage makeChat(const std::string& text);
+    static NMessage makeDelay(uint32_t frames);
+
+    // QUERY, NOTICE, REJECT, CHAT.
+    std::string getText() const { return getText(0, kTextBytes); }
+    // ENTRY.
+    std::string getName() const { return getText(0, kNameBytes); }
+    ulk::vector4 getColor() const;
+    uint32_t getEntryFrame() const { return getWord(8); }
+    // START: the settings' seven words into the record (file name untouched).
+    void getSettings(GameSettings& settings) const;
+    // PING, DELAY.
+    uint32_t getValue() const { return getWord(0); }
 
 private:
     uint32_t type_;

@@ -4,6 +4,10 @@
 #include "ulk/vector.h"
 
 namespace zorvan {
+class IResource;
+}
+
+namespace zorvan {
 
 // What the match and the input clients ask of the application shell: the
 // player's configured name and colour and the screen changes they trigger.
@@ -18,6 +22,8 @@ public:
     virtual void openFadeToTitle() = 0;
     virtual void openPausePanel() = 0;
     virtual void restartPauseTimer() = 0;
+    // The application's resource manager; null while there is none.
+    virtual IResource* getResource() { return nullptr; }
 };
 
 IShellServices* getShellServices();

@@ -4,6 +4,7 @@
 
 #include "ulk/bbuffer.h"
 #include "zorvan/actors/ActorServices.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/DamageFlash.h"
 #include "zorvan/actors/GLaser.h"
 #include "zorvan/actors/LockOnMarker.h"
@@ -232,6 +233,9 @@ TEST_F(ShipTest, UpdateRegeneratesCountsDownAndPushesBackIntoTheArea) {
     EXPECT_EQ(bitsOf(ship->emission), bitsOf(ulk::vector4(1, 1, 1, 1)));
     EXPECT_EQ(bitsOf(ship->lifeBarColor), bitsOf(ulk::vector4(0.1f, 0.1f, 1, 0.9f)));
     EXPECT_EQ(ship->frameCount, 1);
+    // The ship leaves its blue trail this frame.
+    ASSERT_NE(BlueBlur::peekInstance(), nullptr);
+    EXPECT_EQ(BlueBlur::peekInstance()->objects.back(), ship);
     // Inside the area nothing pushes.
     ship->setPosition(ulk::vector4(10, 10, 0, 1));
     frame(*ship, session, 0);

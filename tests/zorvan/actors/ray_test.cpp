@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ulk/bbuffer.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/Ray.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
@@ -91,6 +92,7 @@ TEST_F(RayTest, SpeedSettlesAtTwelve) {
     for (int i = 0; i < 60; ++i) stepObject(*r);
     EXPECT_FALSE(r->isDead());
     EXPECT_NEAR(r->velocity.length(), 12.0f, 0.1f);
+    EXPECT_EQ(BlueBlur::peekInstance()->objects.back(), r);
     EXPECT_EQ(r->velocity.w, 1.0f);
 }
 

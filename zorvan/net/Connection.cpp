@@ -1,0 +1,144 @@
+#include "zorvan/net/Connection.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <boost/asio/connect.hpp>
+
+#include "ulk/IOService.h"
+#include "zorvan/core/Error.h"
+
+namespace zorvan {
+
+namespace {
+constexpr std::size_t kBufferBytes = 64 * 1024;
+}
+
+Connection::Connection(boost::asio::ip::tcp::socket&& socket)
+    : fd_(-1), shut_(false), timeoutMs_(-1), buffer_(kBufferBytes), begin_(0), end_(0), consumed_(0),
+      failed_(false) {
+    boost::system::error_code ec;
+    socket.non_blocking(false, ec);
+    fd_ = socket.release(ec);
+    if (ec) fd_ = -1;
+    if (fd_ >= 0) {
+        int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    }
+}
+
+Connection::~Connection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::shared_ptr<Connection> Connection::open(const std::string& address, const std::string& port) {
+    using boost::asio::ip::tcp;
+    boost::system::error_code ec;
+    tcp::resolver resolver(ulk::getIOService());
+    auto endpoints = resolver.resolve(address, port, ec);
+    if (ec) return nullptr;
+    tcp::socket socket(ulk::getIOService());
+    boost::asio::connect(socket, endpoints, ec);
+    if (ec) return nullptr;
+    auto connection = std::make_shared<Connection>(std::move(socket));
+    if (connection->fd_ < 0) return nullptr;
+    return connection;
+}
+
+void Connection::writeAll(const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        if (fd_ < 0 || shut_.load()) throw NetworkError("connection closed");
+        const ssize_t sent = ::send(fd_, p, n, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            error_ = std::strerror(errno);
+            throw NetworkError(error_);
+        }
+        p += sent;
+        n -= static_cast<std::size_t>(sent);
+    }
+}
+
+bool Connection::fill() {
+    if (failed_) return false;
+    if (fd_ < 0 || shut_.load()) {
+        error_ = "connection closed";
+        failed_ = true;
+        return false;
+    }
+    pollfd pfd{fd_, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&pfd, 1, timeoutMs_ < 0 ? -1 : timeoutMs_);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            error_ = "connection timed out";
+            failed_ = true;
+            return false;
+        }
+        if (ready < 0) {
+            error_ = std::strerror(errno);
+            failed_ = true;
+            return false;
+        }
+        break;
+    }
+    ssize_t got;
+    do {
+        got = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        error_ = got == 0 ? "connection closed" : std::strerror(errno);
+        failed_ = true;
+        return false;
+    }
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return true;
+}
+
+bool Connection::read(void* out, int32_t n) {
+    if (n < 0) {
+        failed_ = true;
+        return false;
+    }
+    char* p = static_cast<char*>(out);
+    std::size_t left = static_cast<std::size_t>(n);
+    while (left > 0) {
+        if (begin_ == end_ && !fill()) return false;
+        const std::size_t take = std::min(left, end_ - begin_);
+        std::memcpy(p, buffer_.data() + begin_, take);
+        begin_ += take;
+        p += take;
+        left -= take;
+        consumed_ += static_cast<int64_t>(take);
+    }
+    return true;
+}
+
+bool Connection::readLine(std::string& line, std::size_t maxBytes) {
+    line.clear();
+    for (;;) {
+        if (begin_ == end_ && !fill()) return false;
+        const char c = buffer_[begin_++];
+        ++consumed_;
+        if (c == '\n') return true;
+        if (line.size() >= maxBytes) return false;
+        line.push_back(c);
+    }
+}
+
+void Connection::shutdown() {
+    if (shut_.exchange(true)) return;
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void Connection::close() { shutdown(); }
+
+}  // namespace zorvan

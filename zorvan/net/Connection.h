@@ -1,0 +1,74 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include "ulk/bstream.h"
+
+namespace zorvan {
+
+// One TCP connection as a byte stream: buffered reads that give up after an
+// optional timeout, whole-buffer writes. Reads and writes belong to one
+// thread at a time; shutdown() may come from any thread and makes a blocked
+// read or write on the owning thread fail at once.
+class Connection : public ulk::bistream {
+public:
+    // Takes the socket over; TCP no-delay is switched on.
+    explicit Connection(boost::asio::ip::tcp::socket&& socket);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A connection to address:port (the port as decimal text); null when it
+    // cannot be opened.
+    static std::shared_ptr<Connection> open(const std::string& address, const std::string& port);
+
+    // Milliseconds a read waits for data before it fails; negative waits
+    // for ever.
+    void setReadTimeout(int32_t milliseconds) { timeoutMs_ = milliseconds; }
+
+    // Every byte, or NetworkError with the connection's error.
+    void writeAll(const void* data, std::size_t n);
+    // Bytes up to a line feed (not kept). False when the line is longer
+    // than maxBytes or the connection fails first.
+    bool readLine(std::string& line, std::size_t maxBytes);
+
+    // Ends both directions; safe from another thread. The descriptor itself
+    // is closed by the destructor, when nobody can use it any more.
+    void shutdown();
+    void close();
+    bool isOpen() const { return fd_ >= 0 && !shut_.load(); }
+    // Why the last read or write failed.
+    const std::string& getErrorText() const { return error_; }
+
+    bool read(void* buffer, int32_t n) override;
+    int32_t tell() override { return static_cast<int32_t>(consumed_); }
+    void seek(int32_t) override {}
+    void seekRelative(int32_t) override {}
+    int32_t size() override { return -1; }
+    bool eof() override { return failed_; }
+    bool fail() override { return failed_; }
+    int64_t remaining() override { return -1; }
+    void markFailed() override { failed_ = true; }
+    bool readFailed() override { return failed_; }
+
+private:
+    bool fill();
+
+    int fd_;
+    std::atomic<bool> shut_;
+    int32_t timeoutMs_;
+    std::vector<char> buffer_;
+    std::size_t begin_;
+    std::size_t end_;
+    int64_t consumed_;
+    bool failed_;
+    std::string error_;
+};
+
+}  // namespace zorvan

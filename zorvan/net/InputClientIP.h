@@ -1,0 +1,95 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "zorvan/core/GameSettings.h"
+#include "zorvan/net/BaseInputClient.h"
+#include "zorvan/net/Protocol.h"
+#include "zorvan/net/Thread.h"
+
+namespace zorvan {
+
+class Connection;
+
+// The input client of a network match: a connection to the host's input
+// server with a receive thread that sends one batch and reads one each
+// round, and, on the main thread, the application of every received message
+// at the frame it names.
+class InputClientIP : public BaseInputClient, public Thread {
+public:
+    static constexpr int32_t kInitialDelay = 5;
+    // Handshake reads give up after this (a join waits for the host's
+    // snapshot meanwhile).
+    static constexpr int32_t kHandshakeTimeoutMs = 15000;
+
+    InputClientIP();
+    // Stops and joins the receive thread, then closes the connection.
+    ~InputClientIP() override;
+
+    // Connection and handshake; NetworkError "connection failed", "rejected:
+    // " and the server's reason, or the protocol's errors.
+    void connect(const std::string& address, const std::string& port);
+    // Applies the handshake, then starts the receive thread.
+    void start() override;
+    void run() override;
+
+    // Active sessions in form A, departed sessions in form A, the delay,
+    // then the received queue in wire form.
+    void writeSessions(ulk::bostream& out) const override;
+    void readSessions(ulk::bistream& in) override;
+    // Active and departed sessions together in ascending SID, form B.
+    void writeReplay(ulk::bostream& out) const override;
+    // Departed sessions too.
+    boost::intrusive_ptr<ISession> getSession(int32_t sid) const override;
+    int32_t getLocalSID() const override { return localSID_; }
+    int32_t getDelay() const override { return delay_; }
+    void sendMessage(const NMessage& message) override;
+    void flush() override;
+    void beginFrame() override;
+    const std::string& getStreamName() const override;
+
+    // One message; false: not yet, keep it for a later frame.
+    bool handleMessage(const NMessage& message);
+    // Appends to the received queue, as each round of the receive thread does.
+    void queueReceived(const MessageList& messages);
+
+    const GameSettings& getSettings() const { return settings_; }
+    bool isStarted() const { return started_; }
+    const SessionMap& getDepartedSessions() const { return departed_; }
+    int32_t getPressure() const { return pressure_; }
+    int32_t getCalm() const { return calm_; }
+    // Messages waiting in the received queue.
+    size_t getReceivedCount() const;
+    // A copy of the queue the next round sends.
+    MessageList getOutgoing() const;
+
+private:
+    void controlDelay();
+    bool anyStarving() const;
+
+    std::shared_ptr<Connection> connection_;
+    mutable std::recursive_mutex receiveLock_;
+    mutable std::mutex sendLock_;
+    MessageList scratch_;
+    MessageList received_;
+    MessageList outgoing_;
+    MessageList handshake_;
+    SessionMap departed_;
+    std::atomic<bool> stop_;
+    int32_t localSID_;
+    int32_t delay_;
+    bool stateRequested_;
+    int32_t pressure_;
+    int32_t calm_;
+    GameSettings settings_;
+    bool started_;
+};
+
+// Not hosting, and the current client is a network client.
+bool isNetworkClient();
+
+}  // namespace zorvan

@@ -1,0 +1,163 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include "ulk/vector.h"
+#include "zorvan/net/Protocol.h"
+#include "zorvan/net/Thread.h"
+
+namespace zorvan {
+
+class Connection;
+
+class IInputServer : public Thread {
+public:
+    virtual void flush() = 0;
+};
+
+// The host's relay: admits participants, hands a newcomer the running
+// match's state and sends every message it receives to every participant,
+// the sender included, in one order. It runs no simulation: the host's own
+// input client tells it whether a match runs and its frame.
+class InputServer : public IInputServer {
+public:
+    class Client;
+    class Flusher;
+    class Remover;
+    class Appender;
+
+    static constexpr int32_t kMaxClients = 8;
+    static constexpr int32_t kInitialDelay = 6;
+    // How long a newcomer may take over its first batch, and how long a
+    // join waits for the host's snapshot while relaying is held.
+    static constexpr int32_t kHandshakeTimeoutMs = 5000;
+    static constexpr int32_t kStateTimeoutMs = 5000;
+    // Round times from this on are refused at admission.
+    static constexpr int32_t kLazyMs = 100;
+
+    // On the configured port.
+    InputServer();
+    // Port 0 takes a free one (see getPort).
+    explicit InputServer(uint16_t port);
+    // Stops, joins the accept thread, ends every client, then the Flusher
+    // and the Remover.
+    ~InputServer() override;
+
+    // Opens the acceptor (NetworkError when the port cannot be bound), then
+    // runs the accept loop on its own thread.
+    void start() override;
+    void run() override;
+    void flush() override;
+    // Once only: wakes the accept loop with an empty batch of its own.
+    void stop();
+    void closeAll();
+
+    // The bound port once started.
+    uint16_t getPort() const { return port_.load(); }
+    // Published by the host's own client on the main thread.
+    void setHostState(bool hasGame, int32_t frame, int32_t localSID);
+
+    // Steps of the accept loop.
+    void acceptClient(const std::shared_ptr<Connection>& connection);
+    void join(const NMessage& entry, const std::shared_ptr<Connection>& connection);
+    void answerQuery(Connection& connection, const NMessage& query);
+    static int32_t measureResponseTime(Connection& connection);
+
+    // How long a join waits for the host's snapshot (kStateTimeoutMs).
+    void setStateTimeout(int32_t milliseconds) { stateTimeoutMs_ = milliseconds; }
+
+    int32_t getServerDelay();
+    size_t getClientCount();
+
+private:
+    void reject(Connection& connection, const std::string& text);
+
+    std::mutex lock_;
+    std::atomic<bool> stop_;
+    std::map<int32_t, std::shared_ptr<Client>> clients_;
+    std::shared_ptr<Flusher> flusher_;
+    std::shared_ptr<Remover> remover_;
+    MessageList pending_;
+    int32_t delay_;
+    int32_t sidCounter_;
+
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
+    std::atomic<uint16_t> port_;
+    std::atomic<bool> hostHasGame_;
+    std::atomic<int32_t> hostFrame_;
+    std::atomic<int32_t> hostSID_;
+    std::atomic<int32_t> stateTimeoutMs_;
+};
+
+// One admitted connection and its round loop: each batch the participant
+// sends is answered by one batch of what the flushes gave it.
+class InputServer::Client : public Thread {
+public:
+    // Outgoing messages a participant that stops reading may pile up before
+    // its connection is ended.
+    static constexpr size_t kMaxOutgoing = 1u << 18;
+
+    Client(int32_t sid, const std::string& name, const ulk::vector4& color,
+           const std::shared_ptr<Connection>& connection);
+    // Ends the connection and joins the round loop.
+    ~Client() override;
+
+    void post(const NMessage& message);
+    void postBatch(const MessageList& messages);
+    void takeReceived(MessageList& list);
+    // The first STATE received, waiting at most the timeout; false without.
+    bool waitMessage(NMessage& state, int32_t timeoutMs);
+    void receive();
+    void sendPending();
+    void run() override;
+
+    // Ends the round loop from another thread.
+    void close();
+
+    int32_t getSID() const { return sid_; }
+    const std::string& getName() const { return name_; }
+    const ulk::vector4& getColor() const { return color_; }
+    bool isClosed() const { return closed_.load(); }
+    int32_t getResponseTime() const { return responseTime_.load(); }
+
+private:
+    std::mutex receiveLock_;
+    std::mutex sendLock_;
+    MessageList scratch_;
+    MessageList received_;
+    MessageList outgoing_;
+    MessageList pings_;
+    std::shared_ptr<Connection> connection_;
+    int32_t sid_;
+    std::string name_;
+    ulk::vector4 color_;
+    std::atomic<bool> stop_;
+    std::atomic<bool> closed_;
+    std::atomic<int32_t> responseTime_;
+};
+
+// Relays at least once per millisecond.
+class InputServer::Flusher : public Thread {
+public:
+    explicit Flusher(InputServer* server) : server_(server), stop_(false) {}
+    ~Flusher() override;
+    void run() override;
+
+private:
+    InputServer* server_;
+    std::atomic<bool> stop_;
+};
+
+// The current server: this machine hosts while it is set.
+std::shared_ptr<InputServer> getInputServer();
+void setInputServer(const std::shared_ptr<InputServer>& server);
+void resetInputServer();
+bool isHosting();
+
+}  // namespace zorvan

@@ -1,0 +1,167 @@
+#include "zorvan/rule/DeathmatchRule.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "ovo/text.h"
+#include "ulk/MatrixSaver.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/GameFunctions.h"
+#include "zorvan/core/Globals.h"
+#include "zorvan/core/Linkage.h"
+#include "zorvan/core/ObjectStream.h"
+#include "zorvan/core/StageState.h"
+#include "zorvan/core/StreamCheck.h"
+#include "zorvan/core/Team.h"
+#include "zorvan/rule/Overlays.h"
+#include "zorvan/rule/RuleDraw.h"
+#include "zorvan/rule/RuleServices.h"
+
+namespace zorvan {
+namespace rule {
+namespace deathmatch {
+
+ZORVAN_REGISTER_OBJECT(Rule, "class zorvan::rule::deathmatch::Rule");
+ZORVAN_REGISTER_OBJECT(Wave1, "class zorvan::rule::deathmatch::Wave1");
+
+void Wave1::process(int32_t a) {
+    // The block rain, hatch platforms and enemy rows join this timetable
+    // once their spawn functions exist; the loop itself is kept so that the
+    // period stays exactly 10000 frames.
+    if (a == 10000) count = 0;
+}
+
+Rule::Rule(int32_t minutes) : background(nullptr), script(nullptr), limit(minutes * 3600), state(PLAYING) {
+    if (IGame* game = getCurrentGame()) game->setPlayerArea(ulk::vector2(100, 170), ulk::vector2(-100, -170));
+    setGlobalsBox2(ulk::Box(ulk::vector4(483, 456, 100, 1)));
+    setDriftVelocity(0, -0.012f, 0);
+    script = new Wave1();
+    playMusic("vs.ogg");
+}
+
+Rule::~Rule() { teams.clear(); }
+
+void Rule::serialize(ulk::bostream& out) const {
+    RuleBase::serialize(out);
+    ulk::writeInt32(out, limit);
+    ulk::writeInt32(out, state);
+    ulk::writeInt32(out, getObjectId(background));
+    ulk::writeInt32(out, getObjectId(script));
+    writeObjectIdVector(out, teams);
+}
+
+Rule::Rule(ulk::bistream& in) : RuleBase(in), background(nullptr), script(nullptr), limit(0), state(PLAYING) {
+    ulk::readInt32(in, limit);
+    ulk::readInt32(in, state);
+    checkRead(in, "Rule::Rule()");
+    readObjectIds(in, 2);
+    readObjectIdVector(in, teams);
+    checkRead(in, "Rule::Rule()");
+}
+
+void Rule::reconstructLinkage() {
+    RuleBase::reconstructLinkage();
+    background = ReconstructLinkage<GameObject>();
+    script = ReconstructLinkage<IWave>();
+    relinkObjectVector(teams);
+    // A team list with holes would reach the result table as null.
+    teams.erase(std::remove(teams.begin(), teams.end(), nullptr), teams.end());
+}
+
+void Rule::addPlayer(PlayerInfoRef player) {
+    updateServerComment();
+    if (!player) return;
+    Team* team = new Team();
+    team->addPlayer(player->getSID());
+    teams.push_back(team);
+}
+
+void Rule::removePlayer(PlayerInfoRef player) {
+    updateServerComment();
+    if (!player) return;
+    ITeam* team = findTeamBySID(player->getSID());
+    std::vector<ITeam*>::iterator it = std::find(teams.begin(), teams.end(), team);
+    if (team && it != teams.end()) teams.erase(it);
+}
+
+void Rule::updateServerComment() {
+    IGame* game = getCurrentGame();
+    if (!isHosting() || !game) return;
+    registerServer(formatText("deathmatch+%s+%dplayers", getLevelName().c_str(),
+                              static_cast<int>(game->getPlayerCount())));
+}
+
+std::string Rule::timeText() const {
+    const int32_t r = std::max(limit - frame, 0);
+    return formatText("time %d:%02d", r / 3600, (r / 60) % 60);
+}
+
+std::string Rule::resultText() {
+    std::stable_sort(teams.begin(), teams.end(), comparePlayerScore);
+    std::string text = "                result\n\n";
+    for (ITeam* team : teams) {
+        ITeam::RecordRef r = team->getRecord(0);
+        if (!r) continue;
+        text += formatText("%10s : %d kill, %d death\n\n", r->getName().c_str(), r->getPlayerKill(), r->getDeath());
+    }
+    return text;
+}
+
+void Rule::draw() {
+    if (state != PLAYING) return;
+    drawRespawnList();
+    ulk::ScreenMatrixSaver saver(640, 480);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    drawScreenText(ovo::toWString(timeText()), 290, 20);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Rule::process(int32_t f) {
+    if (script && script->isDead()) script = nullptr;
+    if (state == PLAYING)
+        play(f);
+    else if (state == RESULTS)
+        showResult(f);
+}
+
+void Rule::play(int32_t f) {
+    if (f > 0 && f % 3600 == 0) setDifficulty(getDifficulty() + difficultyForLevel(currentLevel()) * 0.1f);
+    IGame* game = getCurrentGame();
+    const uint32_t n = game->getPlayerCount();
+    for (uint32_t i = 0; i < n; ++i) {
+        PlayerInfoRef p = game->getPlayer(i);
+        if (!p->getShip() && p->getRespawnTime() == 0) p->setRespawnTime(600);
+    }
+    if (f == 10801) setLatePhase(true);
+    if (f >= limit) {
+        state = RESULTS;
+        frame = 0;
+    }
+}
+
+void Rule::showResult(int32_t f) {
+    IGame* game = getCurrentGame();
+    const uint32_t n = game->getPlayerCount();
+    for (uint32_t i = 0; i < n; ++i) {
+        PlayerInfoRef p = game->getPlayer(i);
+        if (!p->getShip()) p->setRespawnTime(9999);
+    }
+    if (f == 1) {
+        setPlayersInvincible(9999);
+        destroyAllEnemies(*game->getThreadSpecificMethod());
+        killObject(script);
+    } else if (f == 200) {
+        const std::wstring text = ovo::toWString(resultText());
+        new Black();
+        new Result(text);
+    } else if (f == 700) {
+        game->endGame();
+    }
+}
+
+}  // namespace deathmatch
+}  // namespace rule
+}  // namespace zorvan

@@ -1,0 +1,202 @@
+#include "zorvan/rule/HordeRule.h"
+
+#include "ovo/text.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/GameFunctions.h"
+#include "zorvan/core/Globals.h"
+#include "zorvan/core/Linkage.h"
+#include "zorvan/core/ObjectStream.h"
+#include "zorvan/core/StageState.h"
+#include "zorvan/core/StreamCheck.h"
+#include "zorvan/core/Team.h"
+#include "zorvan/rule/Overlays.h"
+#include "zorvan/rule/RuleServices.h"
+
+namespace zorvan {
+namespace rule {
+namespace horde {
+
+ZORVAN_REGISTER_OBJECT(Rule, "class zorvan::rule::horde::Rule");
+
+namespace {
+Rule* current = nullptr;
+WaveMaker makers[15] = {};
+}  // namespace
+
+Rule* getCurrentRule() { return current; }
+
+void setWaveMaker(int32_t index, WaveMaker maker) {
+    if (index >= 0 && index < 15) makers[index] = maker;
+}
+
+IWave* createWave(int32_t wave) {
+    const int32_t index = ((wave % 15) + 15) % 15;
+    return makers[index] ? makers[index]() : nullptr;
+}
+
+Rule::Rule(int32_t start_)
+    : state(PLAYING), start(start_), wave(start_), background(nullptr), script(nullptr), announce(nullptr),
+      team(nullptr) {
+    current = this;
+    setDriftVelocity(0, -0.012f, 0);
+    team = new Team();
+    announce = new WaveAnnounce();
+    nextWave();
+    // The stage background joins here once it exists.
+    playMusic(isLatePhase() ? "horde2.ogg" : "horde1.ogg");
+}
+
+Rule::~Rule() {
+    if (current == this) current = nullptr;
+}
+
+void Rule::serialize(ulk::bostream& out) const {
+    RuleBase::serialize(out);
+    ulk::writeInt32(out, state);
+    ulk::writeInt32(out, start);
+    ulk::writeInt32(out, wave);
+    ulk::writeInt32(out, getObjectId(background));
+    ulk::writeInt32(out, getObjectId(script));
+    ulk::writeInt32(out, getObjectId(announce));
+    ulk::writeInt32(out, getObjectId(team));
+}
+
+Rule::Rule(ulk::bistream& in)
+    : RuleBase(in), state(PLAYING), start(0), wave(0), background(nullptr), script(nullptr), announce(nullptr),
+      team(nullptr) {
+    current = this;
+    ulk::readInt32(in, state);
+    ulk::readInt32(in, start);
+    ulk::readInt32(in, wave);
+    checkRead(in, "Rule::Rule()");
+    readObjectIds(in, 4);
+    checkRead(in, "Rule::Rule()");
+}
+
+void Rule::reconstructLinkage() {
+    RuleBase::reconstructLinkage();
+    background = ReconstructLinkage<GameObject>();
+    script = ReconstructLinkage<IWave>();
+    announce = ReconstructLinkage<WaveAnnounce>();
+    team = ReconstructLinkage<ITeam>();
+}
+
+void Rule::draw() {
+    if (state == PLAYING) drawRespawnList();
+}
+
+void Rule::addPlayer(PlayerInfoRef player) {
+    updateServerComment();
+    if (team && player) team->addPlayer(player->getSID());
+}
+
+void Rule::removePlayer(PlayerInfoRef player) {
+    updateServerComment();
+    if (team && player) team->removePlayer(player->getSID());
+}
+
+void Rule::updateServerComment() {
+    IGame* game = getCurrentGame();
+    if (!isHosting() || !game || game->getPlayerCount() == 0) return;
+    registerServer(formatText("horde+%s+wave%d+%dplayers", getLevelName().c_str(), wave,
+                              static_cast<int>(game->getPlayerCount())));
+}
+
+void Rule::nextWave() {
+    ++wave;
+    if (announce) announce->setWave(wave);
+    setStageGenerator(boost::intrusive_ptr<ulk::Random>(new ulk::Random(static_cast<uint32_t>(wave))));
+    updateServerComment();
+    if (wave > 15 && !isLatePhase()) {
+        setLatePhase(true);
+        setDifficulty(getDifficulty() + difficultyForLevel(currentLevel()) * 0.5f);
+    }
+    script = createWave(wave);
+}
+
+std::string Rule::resultText() {
+    std::string text = "                result\n\n";
+    if (!team) return text;
+    team->sortByFractionKill();
+    const uint32_t n = team->getRecordCount();
+    for (uint32_t i = 0; i < n; ++i) {
+        ITeam::RecordRef r = team->getRecord(i);
+        if (!r) continue;
+        text += formatText("%10s : %d destroy, %d death\n\n", r->getName().c_str(), r->getFractionKill(),
+                           r->getDeath());
+    }
+    return text;
+}
+
+void Rule::setState(int32_t s) {
+    state = s;
+    frame = 0;
+}
+
+void Rule::process(int32_t f) {
+    if (script && script->isDead()) script = nullptr;
+    switch (state) {
+        case PLAYING: play(); break;
+        case CLEARED: showCleared(f); break;
+        case GAME_OVER: showGameOver(f); break;
+        default: break;
+    }
+}
+
+void Rule::play() {
+    IGame* game = getCurrentGame();
+    const uint32_t n = game->getPlayerCount();
+    int32_t alive = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        PlayerInfoRef p = game->getPlayer(i);
+        if (p->getShip())
+            ++alive;
+        else if (p->getRespawnTime() == 0)
+            p->setRespawnTime(static_cast<int32_t>(n) * 300 + 600);
+    }
+    if (alive == 0) {
+        for (uint32_t i = 0; i < n; ++i) game->getPlayer(i)->setRespawnTime(216000);
+        setState(GAME_OVER);
+    }
+    if (!script) {
+        if (wave == 30)
+            setState(CLEARED);
+        else
+            nextWave();
+    }
+}
+
+void Rule::showCleared(int32_t f) {
+    IGame* game = getCurrentGame();
+    switch (f) {
+        case 300:
+            destroyAllEnemies(*game->getThreadSpecificMethod());
+            setPlayersInvincible(6000);
+            // The background stops wrapping here once it exists.
+            break;
+        case 700: new FadeOut(ulk::vector4(1, 1, 1, 1)); break;
+        case 850: new Result(ovo::toWString(resultText()), ulk::vector4(0, 0, 0, 1)); break;
+        case 1300: game->endGame(); break;
+        default: break;
+    }
+}
+
+void Rule::showGameOver(int32_t f) {
+    IGame* game = getCurrentGame();
+    switch (f) {
+        case 100: new FadeOut(ulk::vector4(0, 0, 0, 0.8f)); break;
+        case 130: new Result(ovo::toWString(resultText()), ulk::vector4(1, 1, 1, 1)); break;
+        case 600: game->endGame(); break;
+        default: break;
+    }
+}
+
+}  // namespace horde
+}  // namespace rule
+
+int32_t getStartWave() {
+    rule::horde::Rule* r = rule::horde::getCurrentRule();
+    return r ? r->getStart() : 0;
+}
+
+}  // namespace zorvan
