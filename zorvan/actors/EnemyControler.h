@@ -92,20 +92,3 @@ inline ulk::vector4 rotatedAboutZ(const ulk::vector4& v, float degrees) {
 
 }  // namespace zorvan
 
-#include <string>
-#include <typeinfo>
-
-#include "zorvan/core/TypeName.h"
-
-namespace zorvan {
-
-// True when the object's class was registered under that stream name
-// ("class zorvan::Laser"): lets a filter recognise a beam class without
-// depending on its header.
-inline bool hasStreamName(const GameObject* object, const char* name) {
-    if (!object) return false;
-    const std::string* n = findTypeName(typeid(*object));
-    return n && *n == name;
-}
-
-}  // namespace zorvan

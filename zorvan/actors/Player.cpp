@@ -19,6 +19,7 @@
 #include "zorvan/actors/Impact.h"
 #include "zorvan/actors/LockOnMarker.h"
 #include "zorvan/actors/ParticleDraw.h"
+#include "zorvan/actors/Player_Controler.h"
 #include "zorvan/actors/Ray.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
@@ -33,6 +34,7 @@
 #include "zorvan/core/Team.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
+#include "zorvan/net/NetServices.h"
 
 namespace zorvan {
 
@@ -163,6 +165,12 @@ Player::Player(ISession& session, const boost::intrusive_ptr<IControler>& c)
 }
 
 Player::~Player() {}
+
+Player* Player::create(ISession& session) {
+    // The trail exists before the first ship reports to it.
+    BlueBlur::getInstance();
+    return new Player(session, new Player_Controler(session));
+}
 
 void Player::serialize(ulk::bostream& out) const {
     PlayerBase::serialize(out);
@@ -420,6 +428,8 @@ void Player::onDestroy(DestroyMessage* message) {
         t->addDeath(sid);
         if (lastAttacker) {
             if (ITeam* theirs = lastAttacker->getTeam()) theirs->addPlayerKill(lastAttacker->getSessionID());
+            if (INetServices* services = getNetServices())
+                services->addChatMessage("# " + lastAttacker->getName() + " killed " + name);
         }
     }
 }
@@ -587,7 +597,8 @@ void Player::draw() {
         const int32_t frame = getCurrentGame() ? getCurrentGame()->getFrame() : 0;
         float alpha = (std::sin(static_cast<float>(frame) * 2.5f * kPi / 180.0f) + 1) * 0.3f + 0.2f;
         if (!isLocal()) alpha *= 0.25f;
-        glColor4f(levelColor.x + 0.2f, levelColor.y + 0.2f, levelColor.z + 0.2f, alpha);
+        const ulk::vector4& c = getChargeLevelColor(chargeLevel);
+        glColor4f(c.x + 0.2f, c.y + 0.2f, c.z + 0.2f, alpha);
         wireBox(getPushAttackBox(chargeLevel));
         glEnable(GL_DEPTH_TEST);
     }

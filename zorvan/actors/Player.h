@@ -43,6 +43,9 @@ public:
 
     // Registers with the match and joins the ships' drawer.
     Player(ISession& session, const boost::intrusive_ptr<IControler>& controler);
+    // What the match's player factory builds: a ship steered by a new
+    // controller that reads the session's input.
+    static Player* create(ISession& session);
     ~Player() override;
     // base, locks (count, then key, target id, marker id), damage flash,
     // beam and last attacker ids, sid, name, colour, attacker time, frame

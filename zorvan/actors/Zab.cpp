@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "ulk/streamio.h"
+#include "zorvan/actors/Laser.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
@@ -42,7 +43,7 @@ void drawGlowing(const ulk::vector4& glow, float alpha, Draw draw) {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
 }
 
-bool isEnemyLaser(const DamageMessage* m) { return hasStreamName(m->source, "class zorvan::Laser"); }
+bool isEnemyLaser(const DamageMessage* m) { return dynamic_cast<const Laser*>(m->source) != nullptr; }
 
 }  // namespace
 

@@ -249,7 +249,7 @@ void Game::finishRead(const IInputClient& client) {
         if (IShellServices* shell = getShellServices()) shell->openPausePanel();
     }
     // The stored SID is the host's; a joining network client is itself.
-    if (!isHosting() && client.getStreamName() == kInputClientIPName) localSID_ = client.getLocalSID();
+    if (!isInputServerRunning() && client.getStreamName() == kInputClientIPName) localSID_ = client.getLocalSID();
 }
 
 void Game::discardRead() {

@@ -21,11 +21,16 @@ std::map<std::string, InputClientBuilder>& builders() {
 }  // namespace
 
 namespace {
-bool hosting = false;
+HostingQuery hostingQuery = nullptr;
 }
 
-bool isHosting() { return hosting; }
-void setHosting(bool h) { hosting = h; }
+bool isInputServerRunning() { return hostingQuery && hostingQuery(); }
+
+HostingQuery setHostingQuery(HostingQuery query) {
+    HostingQuery before = hostingQuery;
+    hostingQuery = query;
+    return before;
+}
 
 std::shared_ptr<IInputClient> getInputClient() { return current(); }
 void setInputClient(const std::shared_ptr<IInputClient>& client) { current() = client; }

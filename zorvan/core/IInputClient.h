@@ -61,10 +61,12 @@ std::shared_ptr<IInputClient> getInputClient();
 void setInputClient(const std::shared_ptr<IInputClient>& client);
 void resetInputClient();
 
-// Whether this program runs the input server; the server sets it while it
-// exists.
-bool isHosting();
-void setHosting(bool hosting);
+// Whether this program runs the input server, as the match asks it. The
+// network layer installs its answer (isHosting); without one it is false.
+typedef bool (*HostingQuery)();
+bool isInputServerRunning();
+// Returns the query installed before.
+HostingQuery setHostingQuery(HostingQuery query);
 
 // Forwarded to the current client: 0 or null without one.
 uint32_t getSessionCount();

@@ -104,6 +104,11 @@ void InputClientIP::run() {
             {
                 std::lock_guard<std::mutex> guard(sendLock_);
                 batch.swap(outgoing_);
+                // No batch larger than the server reads: the rest waits a round.
+                if (batch.size() > kMaxBatchMessages) {
+                    outgoing_.assign(batch.begin() + kMaxBatchMessages, batch.end());
+                    batch.resize(kMaxBatchMessages);
+                }
             }
             // Sent even when empty: the round's heartbeat.
             sendMessages(batch, *connection_);

@@ -162,6 +162,11 @@ void InputServer::Client::sendPending() {
     outgoing_.insert(outgoing_.end(), pings_.begin(), pings_.end());
     MessageList batch;
     batch.swap(outgoing_);
+    // No batch larger than a reader takes: the rest goes with the next round.
+    if (batch.size() > kMaxBatchMessages) {
+        outgoing_.assign(batch.begin() + kMaxBatchMessages, batch.end());
+        batch.resize(kMaxBatchMessages);
+    }
     sendMessages(batch, *connection_);
 }
 

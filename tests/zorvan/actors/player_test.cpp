@@ -13,6 +13,7 @@
 #include "zorvan/actors/Ray.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
+#include "zorvan/net/NetServices.h"
 #include "zorvan/actors/support/PlayerKit.h"
 #include "zorvan/actors/support/ShipKit.h"
 
@@ -20,6 +21,27 @@ using namespace zorvan;
 using namespace zorvan::test;
 
 namespace {
+
+// Keeps the chat lines; everything else does nothing.
+class ChatLog : public INetServices {
+public:
+    void addWaitingPlayer(int32_t) override {}
+    void removeWaitingPlayer(int32_t) override {}
+    void addChatMessage(const std::string& text) override { lines.push_back(text); }
+    void openFadeToGame(const GameSettings&) override {}
+    void startGameFromStream(const std::shared_ptr<Deserializer>&) override {}
+    void playSound(const std::string&, int) override {}
+    void serializeGame(IGame&, Serializer&) override {}
+    void addPlayer(IGame&, int32_t) override {}
+    void removePlayer(IGame&, int32_t) override {}
+    int32_t getPort() override { return 10040; }
+    bool isAutoDelay() override { return false; }
+    std::string getServerListHost() override { return std::string(); }
+    std::mutex& getConfigMutex() override { return mutex; }
+
+    std::vector<std::string> lines;
+    std::mutex mutex;
+};
 
 constexpr uint16_t kUp = kInputUp, kDown = kInputDown, kLeft = kInputLeft, kRight = kInputRight;
 uint16_t button(int n) { return inputButton(n); }
@@ -304,12 +326,29 @@ TEST_F(ShipTest, DestructionCreditsTheDeathAndTheAttackersTeam) {
     Player* ship = makeShip(session);
     ship->setTeam(blue);
     ship->invincibleTime = 0;
+    ChatLog chat;
+    setNetServices(&chat);
     game.sync().sendDamageMessage(foe, ship, 400, nullptr);
     ship->step();
+    setNetServices(nullptr);
     EXPECT_TRUE(ship->isDestroyed());
     EXPECT_TRUE(ship->isDead());
     EXPECT_EQ(blue->deaths, std::vector<int32_t>{0});
     EXPECT_EQ(red->kills, std::vector<int32_t>{3});
+    EXPECT_EQ(chat.lines, std::vector<std::string>{"# bob killed alice"});
+
+    // Without a team nobody is credited and nothing is written.
+    ScriptedSession loneSession(6, "carol");
+    Player* lone = Player::create(loneSession);
+    lone->invincibleTime = 0;
+    lone->processMessages();
+    setNetServices(&chat);
+    game.sync().sendDamageMessage(foe, lone, 400, nullptr);
+    lone->step();
+    setNetServices(nullptr);
+    EXPECT_TRUE(lone->isDestroyed());
+    EXPECT_EQ(chat.lines.size(), 1u);
+    EXPECT_EQ(red->kills.size(), 1u);
 }
 
 // Controls

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ulk/bbuffer.h"
+#include "zorvan/actors/Laser.h"
 #include "zorvan/actors/Zab.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
@@ -18,9 +19,6 @@ using namespace zorvan;
 using namespace zorvan::test;
 
 namespace {
-
-// Stands for the enemies' beam: the filters know it by its stream name.
-class BeamStandIn : public Probe {};
 
 class Partner : public Block {
 public:
@@ -45,8 +43,6 @@ protected:
 };
 
 }  // namespace
-
-ZORVAN_REGISTER_TYPE_NAME(BeamStandIn, "class zorvan::Laser");
 
 TEST_F(ZabTest, NewZabHasItsValuesAndFourFinsInItsGroup) {
     Zab* z = make(new Zab_Rush(true));
@@ -178,7 +174,7 @@ TEST_F(ZabTest, LeavingThePlayBoxKillsItAndItsFinsSilently) {
 
 TEST_F(ZabTest, EnemyBeamHurtsNeitherBodyNorFins) {
     Zab* z = make(new Zab_Rush(false));
-    BeamStandIn* beam = new BeamStandIn();
+    Laser* beam = new Laser(nullptr);
     hitWith(z, nullptr, 5, beam);
     hitWith(z->parts[1], nullptr, 5, beam);
     EXPECT_EQ(z->getLife(), 1.0f);

@@ -266,6 +266,22 @@ TEST_F(InputServerTest, AdmittedPeerSendingGarbageIsDisconnectedAlone) {
     }
 }
 
+TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBound) {
+    RawPeer talker(port), silent(port);
+    talker.enter("talker");
+    silent.enter("silent");  // never sends another batch
+    waitForClients(2);
+    const MessageList lines(kMaxBatchMessages, NMessage::makeChat("line"));
+    MessageList seen;
+    Deadline d(8000);
+    while (!d.passed() && !find(seen, NMessage::DISCONNECT, 2)) {
+        talker.send(lines);
+        seen = talker.read();
+    }
+    EXPECT_TRUE(find(seen, NMessage::DISCONNECT, 2));
+    EXPECT_EQ(1u, server->getClientCount());
+}
+
 TEST_F(InputServerTest, StopEndsEveryConnection) {
     RawPeer peer(port);
     peer.enter("ann");

@@ -19,6 +19,7 @@
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/PlayerInfo.h"
 #include "zorvan/core/ShellServices.h"
+#include "zorvan/net/BaseInputClient.h"
 #include "zorvan/net/InputClientLocal.h"
 #include "zorvan/net/Session.h"
 #include "zorvan/net/support/SnapScene.h"
@@ -386,6 +387,69 @@ TEST_F(SnapshotTest, ASecondMatchFromAStreamLeavesTheFirstAlone) {
     EXPECT_EQ(game.get(), getCurrentGame());
     EXPECT_EQ(client, getInputClient());
     EXPECT_TRUE(bytes == snapshot());
+}
+
+}  // namespace
+}  // namespace zorvan
+
+namespace zorvan {
+namespace {
+
+// Stands in for the network client: the snapshot names it, and a reader
+// that is not hosting takes its SID.
+class NetworkStandIn : public BaseInputClient {
+public:
+    int32_t getLocalSID() const override { return localSID; }
+    void sendMessage(const NMessage&) override {}
+    const std::string& getStreamName() const override {
+        static const std::string name(kInputClientIPName);
+        return name;
+    }
+    int32_t localSID = 0;
+};
+
+TEST_F(SnapshotTest, NetworkClientIsKeptAndAJoinerTakesItsOwnSID) {
+    auto client = std::make_shared<NetworkStandIn>();
+    client->addSession(new Session(1, new InputStream(), "host"));
+    client->addSession(new Session(3, new InputStream(), "joiner"));
+    client->localSID = 1;
+    setInputClient(client);
+    GameSettings settings;
+    settings.mode = 3;
+    game = createGame(settings);
+    for (int f = 0; f < 5; ++f) stepScene(*game);
+    EXPECT_EQ(1, game->getLocalPlayerSID());
+    const std::vector<char> bytes = snapshot();
+    game.reset();
+
+    static bool hostingNow = false;
+    const HostingQuery before = setHostingQuery([] { return hostingNow; });
+    for (bool hosting : {false, true}) {
+        SCOPED_TRACE(hosting);
+        hostingNow = hosting;
+        client->localSID = 3;
+        game = restore(bytes);
+        EXPECT_EQ(client, getInputClient());
+        EXPECT_EQ(2u, game->getPlayerCount());
+        EXPECT_EQ(hosting ? 1 : 3, game->getLocalPlayerSID());
+        game.reset();
+    }
+    setHostingQuery(before);
+}
+
+}  // namespace
+}  // namespace zorvan
+
+namespace zorvan {
+namespace {
+
+TEST(HostingQueryTest, TheMatchAsksTheInputServer) {
+    // No server runs in this program.
+    EXPECT_FALSE(isInputServerRunning());
+    const HostingQuery net = setHostingQuery(nullptr);
+    EXPECT_TRUE(net != nullptr);
+    EXPECT_FALSE(isInputServerRunning());
+    setHostingQuery(net);
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "zorvan/app/AppServices.h"
+
+#include <SDL.h>
+
+#include <mutex>
+
+#include "ovo/Dialog.h"
+#include "zorvan/actors/Fraction.h"
+#include "zorvan/actors/Player.h"
+#include "zorvan/actors/Player_Controler.h"
+#include "zorvan/app/App.h"
+#include "zorvan/app/InputDevices.h"
+#include "zorvan/app/Screens.h"
+#include "zorvan/core/Config.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/Resource.h"
+#include "zorvan/core/Sound.h"
+#include "zorvan/core/TCache.h"
+#include "zorvan/rule/DeathmatchRule.h"
+#include "zorvan/rule/HordeRule.h"
+#include "zorvan/rule/RuleServices.h"
+
+namespace zorvan {
+
+void AppServices::install() {
+    setShellServices(this);
+    setInputDevices(this);
+    setGameFactory(this);
+    setNetServices(this);
+    rule::setChatLog([](const std::string& line) { zorvan::addChatMessage(line); });
+    ovo::setDialogLayerSource(&zorvan::getDialogLayer);
+}
+
+void AppServices::uninstall() {
+    if (getShellServices() == this) setShellServices(nullptr);
+    if (getInputDevices() == this) setInputDevices(nullptr);
+    if (getGameFactory() == this) setGameFactory(nullptr);
+    if (getNetServices() == this) setNetServices(nullptr);
+    rule::setChatLog(rule::TextSink());
+    ovo::setDialogLayerSource(nullptr);
+}
+
+std::string AppServices::getScoreName() {
+    Config& config = getConfig();
+    std::lock_guard<std::mutex> lock(config.getMutex());
+    return config.scoreName;
+}
+
+ulk::vector4 AppServices::getScoreColor() {
+    Config& config = getConfig();
+    std::lock_guard<std::mutex> lock(config.getMutex());
+    return config.color;
+}
+
+void AppServices::openFadeToTitle() { zorvan::openFadeToTitle(); }
+void AppServices::openPausePanel() { zorvan::openPausePanel(); }
+void AppServices::restartPauseTimer() { zorvan::restartPauseTimer(); }
+
+uint16_t AppServices::getKeyboardInput() { return zorvan::getKeyboardInput(); }
+uint16_t AppServices::getJoystickInput() { return zorvan::getJoystickInput(); }
+
+ulk::vector2 AppServices::readExtraStick() {
+    JoystickState state;
+    readJoystick(state);
+    return ulk::vector2(static_cast<float>(state.extraX), static_cast<float>(state.extraY));
+}
+
+ulk::vector2 AppServices::getMousePosition() { return zorvan::getMousePosition(); }
+
+uint32_t AppServices::getMouseButtons() { return SDL_GetMouseState(nullptr, nullptr); }
+
+float AppServices::getStickThreshold() { return static_cast<float>(getConfig().threshold2); }
+
+IRule* AppServices::createHordeRule(int32_t startWave) { return new rule::horde::Rule(startWave); }
+IRule* AppServices::createDeathmatchRule(int32_t minutes) { return new rule::deathmatch::Rule(minutes); }
+IRule* AppServices::createTeamFortressRule(float) { return nullptr; }
+GameObject* AppServices::createBloom() { return nullptr; }
+IPlayer* AppServices::createPlayer(ISession& session) { return new Player(session, new Player_Controler(session)); }
+
+GameObject* AppServices::createFraction() { return TCache<Fraction>::getInstance().create(); }
+
+bool AppServices::isNonPowerOfTwoUsable() { return getConfig().nonPowerOfTwo; }
+
+void AppServices::addWaitingPlayer(int32_t sid) { zorvan::addWaitingPlayer(sid); }
+void AppServices::removeWaitingPlayer(int32_t sid) { zorvan::removeWaitingPlayer(sid); }
+void AppServices::addChatMessage(const std::string& text) { zorvan::addChatMessage(text); }
+void AppServices::openFadeToGame(const GameSettings& settings) { zorvan::openFadeToGame(settings); }
+
+void AppServices::startGameFromStream(const std::shared_ptr<Deserializer>& blob) {
+    zorvan::startGameFromStream(blob);
+}
+
+void AppServices::playSound(const std::string& name, int channel) {
+    IResource* resource = getResourceManager();
+    if (!resource) return;
+    try {
+        boost::intrusive_ptr<ISound> sound = resource->getSound(name);
+        if (sound) sound->play(channel, 0);
+    } catch (const Error&) {
+        // A sound the resources lack is skipped.
+    }
+}
+
+void AppServices::serializeGame(IGame& game, Serializer& out) { game.serialize(out); }
+void AppServices::addPlayer(IGame& game, int32_t sid) { game.addPlayer(sid); }
+void AppServices::removePlayer(IGame& game, int32_t sid) { game.removePlayer(sid); }
+int32_t AppServices::getPort() { return getConfig().port; }
+bool AppServices::isAutoDelay() { return getConfig().autoDelay; }
+std::string AppServices::getServerListHost() { return std::string(); }
+std::mutex& AppServices::getConfigMutex() { return getConfig().getMutex(); }
+
+}  // namespace zorvan

@@ -1,0 +1,15 @@
+// The chat window and the start, record and configuration dialogs are built
+// beside this file; until each lands its operation does nothing. Delete an
+// entry here when its screen defines it.
+#include "zorvan/app/Screens.h"
+
+namespace zorvan {
+
+void openStartDialog() {}
+void openRecordDialog() {}
+void openConfigDialog() {}
+void openChatWindow() {}
+void addChatMessage(const std::string&) {}
+void focusChatWindow() {}
+
+}  // namespace zorvan

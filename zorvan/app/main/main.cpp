@@ -1,0 +1,18 @@
+#include <SDL.h>
+
+#include <exception>
+
+#include "platform/ErrorReport.h"
+#include "zorvan/app/App.h"
+#include "zorvan/app/Startup.h"
+
+int main(int argc, char** argv) {
+    zorvan::waitForSiblingPrograms();
+    zorvan::installNewUpdater();
+    try {
+        zorvan::createApp(argc, argv)->run();
+    } catch (const std::exception& e) {
+        platform::reportError(e.what());
+    }
+    return 0;
+}
