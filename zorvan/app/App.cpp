@@ -21,6 +21,9 @@
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/core/Resource.h"
+#include "zorvan/net/InputServer.h"
+#include "zorvan/net/ServerList.h"
+#include "zorvan/rule/RuleServices.h"
 
 namespace zorvan {
 
@@ -135,6 +138,7 @@ App::~App() {
     if (joystick_) SDL_JoystickClose(joystick_);
     joystick_ = nullptr;
     if (config_->audio) Mix_CloseAudio();
+    rule::setServerRegistration(rule::TextSink());
     services_.uninstall();
     setConfig(nullptr);
     config_.reset();
@@ -163,6 +167,15 @@ void App::printDeviceInfo() {
 }
 
 void App::update() {
+    // The rules describe a hosted match in the server list while this
+    // machine hosts.
+    const bool hosting = isHosting();
+    if (hosting != rule::isHosting()) {
+        if (hosting)
+            rule::setServerRegistration([](const std::string& comment) { registerServer(comment); });
+        else
+            rule::setServerRegistration(rule::TextSink());
+    }
     std::shared_ptr<IInputClient> client = getInputClient();
     if (client && !getCurrentGame()) client->beginFrame();
     ovo::App::update();

@@ -20,6 +20,7 @@
 #include "zorvan/rule/DeathmatchRule.h"
 #include "zorvan/rule/HordeRule.h"
 #include "zorvan/rule/RuleServices.h"
+#include "zorvan/rule/TeamFortressRule.h"
 
 namespace zorvan {
 
@@ -74,7 +75,7 @@ float AppServices::getStickThreshold() { return static_cast<float>(getConfig().t
 
 IRule* AppServices::createHordeRule(int32_t startWave) { return new rule::horde::Rule(startWave); }
 IRule* AppServices::createDeathmatchRule(int32_t minutes) { return new rule::deathmatch::Rule(minutes); }
-IRule* AppServices::createTeamFortressRule(float) { return nullptr; }
+IRule* AppServices::createTeamFortressRule(float strength) { return new rule::team_fortress::Rule(strength); }
 GameObject* AppServices::createBloom() { return nullptr; }
 IPlayer* AppServices::createPlayer(ISession& session) { return new Player(session, new Player_Controler(session)); }
 

@@ -237,7 +237,7 @@ void InputClientIP::flush() {
         game = getCurrentGame();
         if (game) {
             Serializer snapshot;
-            if (INetServices* services = getNetServices()) services->serializeGame(*game, snapshot);
+            game->serialize(snapshot);
             sendMessage(NMessage::makeState(snapshot, static_cast<uint32_t>(game->getFrame())));
         }
     }
@@ -395,7 +395,7 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             if (b == Bound::Apply)
                 if (Session* s = findActiveSession(sid)) {
                     s->setJoinFrame(static_cast<int32_t>(m.getFrame()));
-                    if (services) services->addPlayer(*game, sid);
+                    game->addPlayer(sid);
                 }
             return true;
         }
@@ -410,7 +410,7 @@ bool InputClientIP::handleMessage(const NMessage& m) {
                 else
                     s = findActiveSession(sid);
                 if (s) {
-                    if (services) services->removePlayer(*game, sid);
+                    game->removePlayer(sid);
                     s->setLeaveFrame(static_cast<int32_t>(m.getFrame()));
                 }
             }

@@ -7,7 +7,6 @@
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/ShellServices.h"
 #include "zorvan/core/StreamCheck.h"
-#include "zorvan/net/NetServices.h"
 
 namespace zorvan {
 
@@ -96,12 +95,11 @@ void InputClientReplay::beginFrame() {
             ++it;
         }
     }
-    INetServices* services = getNetServices();
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         Session& s = *it->second;
-        if (s.getJoinFrame() == f && services) services->addPlayer(*game, s.getSID());
+        if (s.getJoinFrame() == f) game->addPlayer(s.getSID());
         if (s.getLeaveFrame() == f) {
-            if (services) services->removePlayer(*game, s.getSID());
+            game->removePlayer(s.getSID());
             it = sessions_.erase(it);
         } else {
             ++it;

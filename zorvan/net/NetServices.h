@@ -12,12 +12,11 @@ namespace zorvan {
 class IGame;
 struct GameSettings;
 
-// What the input side needs of the screens, the match and the settings
-// beyond the shell services: the waiting panel, the chat window, the fades
-// that start a match, the match's player operations and snapshot, and the
-// network settings. The application installs it; without one the screen
-// operations do nothing, the snapshot is empty and the settings are the
-// defaults below.
+// What the input side needs of the screens and the settings beyond the
+// shell services: the waiting panel, the chat window, the fades that start
+// a match, and the network settings. The application installs it; without
+// one the screen operations do nothing and the settings are the defaults
+// below.
 class INetServices {
 public:
     virtual ~INetServices() {}
@@ -34,10 +33,12 @@ public:
     virtual void startGameFromStream(const std::shared_ptr<Deserializer>& blob) = 0;
     virtual void playSound(const std::string& name, int channel) = 0;
 
-    // The match's operations.
-    virtual void serializeGame(IGame& game, Serializer& out) = 0;
-    virtual void addPlayer(IGame& game, int32_t sid) = 0;
-    virtual void removePlayer(IGame& game, int32_t sid) = 0;
+    // No longer called: the clients use the match's own serialize,
+    // addPlayer and removePlayer. Kept so that implementations written
+    // against the first form of this interface still build.
+    virtual void serializeGame(IGame&, Serializer&) {}
+    virtual void addPlayer(IGame&, int32_t) {}
+    virtual void removePlayer(IGame&, int32_t) {}
 
     // Settings. They take no lock: a network thread reads them while it
     // holds getConfigMutex(), which the main thread holds while it changes

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "zorvan/actors/Blocks.h"
 #include "zorvan/actors/GLaser.h"
 #include "zorvan/actors/Impact.h"
 #include "zorvan/actors/Ray.h"
@@ -163,8 +164,8 @@ void Fortress::Core::onDamage(DamageMessage* message) {
 
 void Fortress::Core::onCollide(CollideMessage* message) {
     GameObject* other = message->sender;
-    // Drifting blocks are crushed the same way once their classes exist.
-    if (other && (other->getKind() & 0x800)) sendDestroy(other, 0);
+    // Debris and drifting blocks (the large block is a medium one too).
+    if (other && ((other->getKind() & 0x800) || dynamic_cast<MediumBlock*>(other))) sendDestroy(other, 0);
 }
 
 void Fortress::Core::destroy(GameObject* killer) {

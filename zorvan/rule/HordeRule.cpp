@@ -64,13 +64,15 @@ void Rule::serialize(ulk::bostream& out) const {
 Rule::Rule(ulk::bistream& in)
     : RuleBase(in), state(PLAYING), start(0), wave(0), background(nullptr), script(nullptr), announce(nullptr),
       team(nullptr) {
-    current = this;
     ulk::readInt32(in, state);
     ulk::readInt32(in, start);
     ulk::readInt32(in, wave);
     checkRead(in, "Rule::Rule()");
     readObjectIds(in, 4);
     checkRead(in, "Rule::Rule()");
+    // Only a whole record takes the pointer: a read that throws runs no
+    // destructor that could clear it again.
+    current = this;
 }
 
 void Rule::reconstructLinkage() {

@@ -230,6 +230,20 @@ TEST_F(HordeRuleTest, StreamFormAndRelink) {
     EXPECT_EQ(rule::horde::getCurrentRule(), copy);
 }
 
+TEST_F(HordeRuleTest, TruncatedRecordRaisesAndKeepsTheCurrentRule) {
+    Rule* rule = start(0);
+    match.step();
+    ulk::bbuffer full;
+    SerializeObject(full, *rule);
+    const std::vector<char> bytes = full.bytes();
+    ulk::bbuffer cut;
+    cut.write(bytes.data(), static_cast<int64_t>(bytes.size() - 3));
+    clearLinkageQueue();
+    EXPECT_THROW(DeserializeObject(cut), Error);
+    EXPECT_EQ(rule::horde::getCurrentRule(), rule);
+    EXPECT_EQ(getStartWave(), 0);
+}
+
 TEST_F(HordeRuleTest, WrongKindOfIdRaises) {
     Rule* rule = start(0);
     match.step();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zorvan/actors/Blocks.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/Team.h"
@@ -140,9 +141,13 @@ TEST_F(FortressTest, CoreDamageBarAndCrushing) {
     Thing* wall = new Thing(0x404);
     match.sync().sendCollideMessage(debris, core, ulk::vector4(0, 0, 0, 1), ulk::vector4(1, 0, 0, 0), 1);
     match.sync().sendCollideMessage(wall, core, ulk::vector4(0, 0, 0, 1), ulk::vector4(1, 0, 0, 0), 1);
+    MediumBlock* block = new MediumBlock();
+    match.sync().sendCollideMessage(block, core, ulk::vector4(0, 0, 0, 1), ulk::vector4(1, 0, 0, 0), 1);
     match.steps(2);
     EXPECT_EQ(destroys(*debris, "destroy 0"), 1u);
     EXPECT_EQ(destroys(*wall, "destroy 0"), 0u);
+    EXPECT_TRUE(block->isDead());
+    EXPECT_EQ(core->getLife(), life - 5);
 }
 
 TEST_F(FortressTest, DestructionSequence) {

@@ -61,8 +61,8 @@ void FakeServices::openFadeToGame(const GameSettings& settings) {
     setCurrentGame(active->game.get());
 }
 
-void FakeServices::serializeGame(IGame& game, Serializer& out) {
-    ulk::writeInt32(out, game.getFrame());
+void FakeGame::serialize(ulk::bostream& out) {
+    ulk::writeInt32(out, frame);
     auto client = getInputClient();
     ulk::writeString(out, client->getStreamName());
     client->writeSessions(out);
@@ -85,8 +85,8 @@ void FakeServices::startGameFromStream(const std::shared_ptr<Deserializer>& blob
 }
 
 void FakeServices::playSound(const std::string& name, int channel) { record("sound " + name + " " + std::to_string(channel)); }
-void FakeServices::addPlayer(IGame&, int32_t sid) { record("addPlayer " + std::to_string(sid)); }
-void FakeServices::removePlayer(IGame&, int32_t sid) { record("removePlayer " + std::to_string(sid)); }
+void FakeGame::addPlayer(int32_t sid) { services().record("addPlayer " + std::to_string(sid)); }
+void FakeGame::removePlayer(int32_t sid) { services().record("removePlayer " + std::to_string(sid)); }
 void FakeServices::openFadeToTitle() { record("fadeToTitle"); }
 void FakeServices::openPausePanel() { record("pause"); }
 void FakeServices::restartPauseTimer() { record("resume"); }

@@ -30,6 +30,12 @@ public:
     int32_t getLevel() override { return 0; }
     bool isUpdating() override { return false; }
     void setPaused(bool p) override { paused = p; }
+    // The fake snapshot: frame, the current client's stream name, its
+    // writeSessions.
+    void serialize(ulk::bostream& out) override;
+    // Recorded on the active machine.
+    void addPlayer(int32_t sid) override;
+    void removePlayer(int32_t sid) override;
     bool isPaused() override { return paused; }
 
     int32_t frame = 0;
@@ -73,12 +79,9 @@ public:
     void removeWaitingPlayer(int32_t sid) override;
     void addChatMessage(const std::string& text) override;
     void openFadeToGame(const zorvan::GameSettings& settings) override;
-    // The fake snapshot: frame, the client's stream name, writeSessions.
+    // Reads the fake snapshot of FakeGame::serialize.
     void startGameFromStream(const std::shared_ptr<zorvan::Deserializer>& blob) override;
     void playSound(const std::string& name, int channel) override;
-    void serializeGame(zorvan::IGame& game, zorvan::Serializer& out) override;
-    void addPlayer(zorvan::IGame& game, int32_t sid) override;
-    void removePlayer(zorvan::IGame& game, int32_t sid) override;
     int32_t getPort() override { return port; }
     bool isAutoDelay() override { return autoDelay; }
     std::string getServerListHost() override { return serverListHost; }
@@ -92,7 +95,6 @@ public:
 
     std::mutex configLock;
 
-private:
     void record(const std::string& call);
 };
 

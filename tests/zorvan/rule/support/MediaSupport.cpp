@@ -1,3 +1,2 @@
-// The core tests' window and scratch-folder helpers serve the background
-// drawing tests too.
+// The core tests' window helpers serve the rule drawing tests too.
 #include "zorvan/core/support/MediaContext.cpp"
