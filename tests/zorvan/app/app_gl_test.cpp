@@ -154,7 +154,8 @@ TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {
     View* view = getScreens().view;
     ASSERT_NE(nullptr, view->getFPSCounter());
     EXPECT_EQ(ulk::vector2(580, 5).x, view->getFPSCounter()->getPosition().x);
-    EXPECT_FALSE(view->getDelayCounter()->isVisible() && false);
+    frames(1);
+    EXPECT_FALSE(view->getDelayCounter()->isVisible());  // no network session
     getConfig().showFps = false;
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2100)) frames(1);
