@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "ulk/streamio.h"
@@ -60,8 +61,17 @@ void Bloom::build() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const int w = std::max(8, std::min<int>(width, maxSize));
     const int h = std::max(8, std::min<int>(height, maxSize));
+    boost::intrusive_ptr<ulk::FragmentShader> shader;
+    try {
+        shader = resource->getFragmentShader("bloom.fsh");
+    } catch (const Error& e) {
+        // A missing shader file is reported and the frame goes on without
+        // the glow; it is looked for again on the next draw.
+        std::fprintf(stderr, "%s\n", e.what());
+        return;
+    }
     boost::intrusive_ptr<ulk::ProgramObject> p(new ulk::ProgramObject());
-    p->attach(resource->getFragmentShader("bloom.fsh"));
+    p->attach(shader);
     p->link();
     resultTarget = std::make_shared<ulk::FrameBufferObject>(w, h, GL_COLOR_BUFFER_BIT, sizes());
     const int divisor[3] = {2, 4, 8};
@@ -81,6 +91,7 @@ void Bloom::draw() {
     IFrameBuffer* frame = game ? game->getBackBuffer() : nullptr;
     if (!frame) return;
     if (!program) build();
+    if (!program) return;
 
     glDisable(GL_LIGHTING);
     glDepthMask(GL_FALSE);

@@ -135,3 +135,27 @@ TEST_F(ScreenEffectsGL, TrailShowsBlueAndFadesWithoutNewObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenEffectsGL, MissingBloomShaderIsReportedAndDrawsNothing) {
+    (new Painter())->draw();
+    game.copy.reset(new FrameBuffer(GL_BACK, true));
+    game.copy->copy();
+    clear();
+    Bloom* bloom = new Bloom();
+    // The build folder's resources hold no "bloom.fsh".
+    fs::remove(fs::path(folder_) / "resource" / "bloom.fsh");
+    fs::current_path(folder_);
+    const GLStateSnapshot before = GLStateSnapshot::take();
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(bloom->draw());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::current_path(home_);
+    expectSameState(before, GLStateSnapshot::take(), "bloom without its shader");
+    EXPECT_NE(err.find("bloom.fsh"), std::string::npos) << err;
+    EXPECT_FALSE(bloom->isBuilt());
+    EXPECT_EQ(litPixels(), 0);
+}
+
+}  // namespace
