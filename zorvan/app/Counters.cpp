@@ -75,7 +75,7 @@ void DelayCounter::update() {
     if (isHosting()) {
         setVisible(true);
         toggle_->setBorderColor(ulk::vector4(1, 1, 1, 0.4f));
-    } else if (isNetworkClient()) {
+    } else if (usesNetworkClient()) {
         setVisible(true);
         toggle_->setBorderColor(ulk::vector4(1, 1, 1, 0));
     } else {

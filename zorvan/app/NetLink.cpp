@@ -7,7 +7,7 @@ namespace zorvan {
 
 void dropInputServer() { resetInputServer(); }
 
-bool isNetworkClient() {
+bool usesNetworkClient() {
     std::shared_ptr<IInputClient> client = getInputClient();
     return client && client->getStreamName() == kInputClientIPName;
 }

@@ -5,6 +5,6 @@ namespace zorvan {
 // Stops hosting: the current input server is dropped.
 void dropInputServer();
 // The current input client is a network client.
-bool isNetworkClient();
+bool usesNetworkClient();
 
 }  // namespace zorvan
