@@ -31,6 +31,8 @@ private:
 
 void debrisFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    // Declared first so they outlive the match: queued messages are theirs.
+    std::vector<boost::intrusive_ptr<ThreadSpecificMethodAsync>> tasks;
     BenchGame game;
     setDriftVelocity(0, 0, 0);
     test::Block* wall = new test::Block();
@@ -46,7 +48,6 @@ void debrisFrame(benchmark::State& state) {
         pieces.push_back(f);
     }
     const int kSlice = 300;
-    std::vector<boost::intrusive_ptr<ThreadSpecificMethodAsync>> tasks;
     for (int i = 0; i < count; i += kSlice) tasks.push_back(new ThreadSpecificMethodAsync());
 
     for (auto _ : state) {

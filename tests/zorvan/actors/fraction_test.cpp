@@ -137,6 +137,7 @@ TEST_F(Debris, FastPieceDamagesEveryPartnerThroughTheDeferringMethodAndDiesOnce)
         EXPECT_EQ(d->sender, pusher);
         EXPECT_EQ(d->source, f);
         EXPECT_EQ(countOf(*partner, Message::kDamage), 1);
+        partner->clearMessages();  // they belong to the task's pools, which go first
     }
 }
 
