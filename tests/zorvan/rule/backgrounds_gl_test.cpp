@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "ulk/Light.h"
 #include "zorvan/actors/support/GLScene.h"
 #include "zorvan/core/Config.h"
+#include "zorvan/core/Error.h"
 #include "zorvan/core/Object.h"
 #include "zorvan/core/Team.h"
 #include "zorvan/rule/DeathmatchBackground.h"
@@ -287,6 +289,40 @@ TEST_F(BackgroundGL, LineTexturePattern) {
     EXPECT_EQ(colored, 0) << "black lines on transparent black";
     // Every line starts at the top left corner (texture row 63 is the top).
     EXPECT_GT(rgba[(63 * 128 + 1) * 4 + 3], 128);
+}
+
+// Without loose files the resource manager takes the shaders from the
+// archive, and every program links from there too.
+TEST_F(BackgroundGL, ShadersLinkFromTheArchive) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path folder = zorvantest::makeTempFolder("bgarchive");
+    fs::create_directories(folder / "resource");
+    fs::copy_file(home / "resource" / "resource.qrb", folder / "resource" / "resource.qrb");
+    fs::current_path(folder);
+    {
+        boost::intrusive_ptr<IResource> resource = createResource(ResourceOptions());
+        const char* programs[3][3] = {{"horde.vsh", "horde.fsh", "glow.fsh"},
+                                      {"deathmatch.vsh", "deathmatch.fsh", "title_glow.fsh"},
+                                      {"team.vsh", "team.fsh", nullptr}};
+        for (const auto& names : programs) {
+            boost::intrusive_ptr<ulk::ProgramObject> scene(new ulk::ProgramObject());
+            EXPECT_NO_THROW({
+                scene->attach(resource->getVertexShader(names[0]));
+                scene->attach(resource->getFragmentShader(names[1]));
+                scene->link();
+            }) << names[0];
+            if (!names[2]) continue;
+            boost::intrusive_ptr<ulk::ProgramObject> glow(new ulk::ProgramObject());
+            EXPECT_NO_THROW({
+                glow->attach(resource->getFragmentShader(names[2]));
+                glow->link();
+            }) << names[2];
+        }
+        EXPECT_THROW(resource->getFragmentShader("nothing.fsh"), Error);
+    }
+    fs::current_path(home);
+    fs::remove_all(folder);
 }
 
 }  // namespace
