@@ -8,8 +8,5 @@ namespace zorvan {
 void openStartDialog() {}
 void openRecordDialog() {}
 void openConfigDialog() {}
-void openChatWindow() {}
-void addChatMessage(const std::string&) {}
-void focusChatWindow() {}
 
 }  // namespace zorvan
