@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,17 @@ std::set<std::string> allNames() {
     all.insert(soundNames().begin(), soundNames().end());
     all.insert(musicNames().begin(), musicNames().end());
     return all;
+}
+
+// The hand-written background shaders that the build copies beside the
+// generated files.
+std::set<std::string> shaderNames() {
+    std::set<std::string> names;
+    const char* source = std::getenv("ZORVAN_SOURCE_DIR");
+    if (!source) return names;
+    for (const auto& entry : fs::directory_iterator(fs::path(source) / "tools" / "resgen" / "shaders"))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
@@ -207,7 +219,10 @@ TEST(ResourceSet, TheArchiveHoldsTheSameFilesAsTheFolder) {
     ulk::QRBExtracter archive(stream);
     std::set<std::string> names;
     for (int32_t i = 0; i < archive.getCount(); ++i) names.insert(archive.getName(i));
-    EXPECT_EQ(names, allNames());  // the font stays a loose file only
+    std::set<std::string> expected = allNames();
+    const std::set<std::string> shaders = shaderNames();
+    expected.insert(shaders.begin(), shaders.end());
+    EXPECT_EQ(names, expected);  // the font stays a loose file only
     for (const std::string& name : names) {
         ulk::bbuffer data;
         ASSERT_TRUE(archive.get(name, data)) << name;
@@ -215,6 +230,17 @@ TEST(ResourceSet, TheArchiveHoldsTheSameFilesAsTheFolder) {
         ASSERT_EQ(size_t(data.size()), loose.size()) << name;
         EXPECT_EQ(std::memcmp(data.bytes().data(), loose.data(), loose.size()), 0) << name;
     }
+}
+
+TEST(ResourceSet, TheBackgroundShadersAreCopiedUnchanged) {
+    const std::set<std::string> shaders = shaderNames();
+    ASSERT_FALSE(shaders.empty());
+    for (const char* name : {"horde.vsh", "horde.fsh", "deathmatch.vsh", "deathmatch.fsh", "team.vsh", "team.fsh",
+                             "glow.fsh", "title_glow.fsh"})
+        EXPECT_EQ(shaders.count(name), 1u) << name;
+    const std::string source = std::getenv("ZORVAN_SOURCE_DIR");
+    for (const std::string& name : shaders)
+        EXPECT_TRUE(readFile(source + "/tools/resgen/shaders/" + name) == readFile(kBuilt + "/" + name)) << name;
 }
 
 TEST(ResourceSet, TheFontIsBesideTheGeneratedFiles) {

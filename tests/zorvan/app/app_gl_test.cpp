@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ovo/Button.h"
+#include "ovo/EventDispatcher.h"
 #include "ulk/Bitmap.h"
 #include "zorvan/app/App.h"
 #include "zorvan/app/Counters.h"
@@ -148,6 +149,19 @@ TEST_F(AppGLTest, StartEntersALocalMatchThatRunsAndGoesBackToTheTitle) {
     EXPECT_EQ(nullptr, getCurrentGame());
     EXPECT_NE(nullptr, getTitlePanel());
     EXPECT_EQ(nullptr, getInputClient());
+}
+
+TEST_F(AppGLTest, PrintScreenWritesAPngInTheWorkingDirectory) {
+    frames(2);
+    auto pngs = [] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(".")) n += entry.path().extension() == ".png";
+        return n;
+    };
+    const int before = pngs();
+    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_PRINT, 0));
+    frames(1);
+    EXPECT_EQ(before + 1, pngs());
 }
 
 TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {
