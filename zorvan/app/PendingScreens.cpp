@@ -6,7 +6,6 @@
 namespace zorvan {
 
 void openStartDialog() {}
-void openRecordDialog() {}
 void openConfigDialog() {}
 
 }  // namespace zorvan
