@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ulk/Random.h"
+#include "ulk/bbuffer.h"
+#include "zorvan/actors/Blocks.h"
+#include "zorvan/actors/Egg.h"
+#include "zorvan/actors/Fighter.h"
+#include "zorvan/actors/Shell.h"
+#include "zorvan/actors/WeakIterator.h"
+#include "zorvan/actors/Zab.h"
+#include "zorvan/core/Globals.h"
+#include "zorvan/core/ObjectStream.h"
+#include "zorvan/core/StageState.h"
+#include "zorvan/rule/HordeRule.h"
+#include "zorvan/rule/HordeWaves.h"
+#include "zorvan/rule/support/RuleKit.h"
+
+namespace zorvan {
+namespace {
+
+using ruletest::Match;
+using test::Bytes;
+using test::hex;
+
+// One spawned enemy as the script left it.
+struct Spawn {
+    std::string kind;
+    float x, y;
+    float dx, dy;  // direction, when the enemy has one
+    float speed;   // fighters only
+    int32_t frame;
+};
+
+class HordeWaveTest : public ::testing::Test {
+protected:
+    HordeWaveTest() {
+        resetGlobals();
+        setDriftVelocity(0, -0.012f, 0);
+        setLatePhase(false);
+        setStageGenerator(new ulk::Random(seed));
+    }
+    ~HordeWaveTest() override {
+        setLatePhase(false);
+        setStageGenerator(nullptr);
+    }
+
+    // Runs the script's frames first..last straight through process, so
+    // what it spawns is seen before anything moves.
+    void run(rule::IWave& wave, int32_t first, int32_t last) {
+        for (int32_t a = first; a <= last; ++a) {
+            const size_t before = match.getObjects().size();
+            wave.process(a);
+            const std::vector<GameObject*>& objects = match.getObjects();
+            for (size_t i = before; i < objects.size(); ++i) record(objects[i], a);
+        }
+    }
+    void record(GameObject* o, int32_t a) {
+        Spawn s{"", 0, 0, 0, 0, 0, a};
+        if (Fighter* f = dynamic_cast<Fighter*>(o)) {
+            s.kind = "fighter";
+            s.dx = f->direction.x;
+            s.dy = f->direction.y;
+            if (Fighter_Straight* c = dynamic_cast<Fighter_Straight*>(f->getControler().get())) s.speed = c->speed;
+        } else if (Shell* sh = dynamic_cast<Shell*>(o)) {
+            const bool gravity = dynamic_cast<Shell_GravityMissile*>(sh->getControler().get()) != nullptr;
+            s.kind = gravity ? "gravity" : "burst";
+            s.dx = sh->direction.x;
+            s.dy = sh->direction.y;
+        } else if (dynamic_cast<LargeBlock*>(o)) {
+            s.kind = "large";
+        } else if (dynamic_cast<MediumBlock*>(o)) {
+            s.kind = "medium";
+        } else if (Egg* e = dynamic_cast<Egg*>(o)) {
+            s.kind = "egg";
+            s.dx = e->direction.x;
+            s.dy = e->direction.y;
+        } else if (dynamic_cast<Zab*>(o)) {
+            s.kind = "zab";
+        } else if (WeakIterator* w = dynamic_cast<WeakIterator*>(o)) {
+            s.kind = "weak";
+            s.dx = w->direction.x;
+            s.dy = w->direction.y;
+        } else {
+            return;  // parts and the like
+        }
+        const ulk::vector4& p = dynamic_cast<IEnemy*>(o)->getPosition();
+        s.x = p.x;
+        s.y = p.y;
+        spawns.push_back(s);
+    }
+    std::vector<Spawn> at(int32_t frame) const {
+        std::vector<Spawn> found;
+        for (const Spawn& s : spawns)
+            if (s.frame == frame) found.push_back(s);
+        return found;
+    }
+    // The frame's spawns but the falling blocks.
+    std::vector<Spawn> enemiesAt(int32_t frame) const {
+        std::vector<Spawn> found;
+        for (const Spawn& s : at(frame))
+            if (s.kind != "medium" && s.kind != "large") found.push_back(s);
+        return found;
+    }
+    std::map<std::string, int> counts() const {
+        std::map<std::string, int> c;
+        for (const Spawn& s : spawns) ++c[s.kind];
+        return c;
+    }
+    std::vector<int32_t> framesOf(const std::string& kind) const {
+        std::vector<int32_t> f;
+        for (const Spawn& s : spawns)
+            if (s.kind == kind && (f.empty() || f.back() != s.frame)) f.push_back(s.frame);
+        return f;
+    }
+    // The script run through the match's updates: the last frame it sees
+    // before its own kill takes effect.
+    int32_t lastFrameSeen(rule::IWave* wave, int limit) {
+        for (int i = 0; i < limit && !wave->isDead(); ++i) match.step();
+        return wave->getCount() - 1;
+    }
+    // Stored as the IWave part under its own name; a copy read back writes
+    // the same bytes.
+    template <typename W>
+    void checkStream(W& wave, const std::string& name) {
+        ulk::bbuffer b;
+        SerializeObject(b, wave);
+        const std::vector<char> bytes = b.bytes();
+        const std::vector<char> head = Bytes().i32(static_cast<int32_t>(name.size())).bytes;
+        ASSERT_GT(bytes.size(), head.size() + name.size() + 4);
+        EXPECT_EQ(hex(std::vector<char>(bytes.begin(), bytes.begin() + 4)), hex(head));  // name length
+        EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 4 + static_cast<long>(name.size())), name);
+        const std::vector<char> count = Bytes().i32(wave.getCount()).bytes;  // count, last
+        EXPECT_EQ(hex(std::vector<char>(bytes.end() - 4, bytes.end())), hex(count));
+        W* copy = test::registryRoundTrip<W>(match, wave);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getCount(), wave.getCount());
+    }
+
+    static constexpr uint32_t seed = 7;
+    Match match;
+    std::vector<Spawn> spawns;
+};
+
+void expectNear(const Spawn& s, float x, float y) {
+    EXPECT_NEAR(s.x, x, 1e-3) << s.kind << " at frame " << s.frame;
+    EXPECT_NEAR(s.y, y, 1e-3) << s.kind << " at frame " << s.frame;
+}
+
+// ---------------------------------------------------------------- makers
+
+TEST_F(HordeWaveTest, RuleMakesEachBuiltWaveByNumber) {
+    EXPECT_NE(dynamic_cast<rule::horde::Wave1*>(rule::horde::createWave(1)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave1*>(rule::horde::createWave(16)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave2*>(rule::horde::createWave(2)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave2*>(rule::horde::createWave(17)), nullptr);
+}
+
+// ---------------------------------------------------------------- Wave1
+
+TEST_F(HordeWaveTest, Wave1Timetable) {
+    rule::horde::Wave1& wave = *new rule::horde::Wave1();  // the match owns it
+    EXPECT_FLOAT_EQ(match.areaMax.x, 50);
+    EXPECT_FLOAT_EQ(match.areaMin.y, -100);
+    EXPECT_FLOAT_EQ(getGlobals()->playerBox.max.y, 387);
+    run(wave, 0, 2600);
+
+    // Rows by frame: 5 x 3, 6 x 4, 6 x 5, 8 x 6 and 17 x 7 fighters, and
+    // nothing else; no stage draws.
+    EXPECT_EQ(counts(), (std::map<std::string, int>{{"fighter", 15 + 24 + 30 + 48 + 119}}));
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), 0u);
+    const std::vector<int32_t> frames = framesOf("fighter");
+    EXPECT_EQ(std::vector<int32_t>(frames.begin(), frames.begin() + 7),
+              (std::vector<int32_t>{70, 140, 210, 280, 350, 455, 520}));
+    EXPECT_EQ(frames.back(), 2500);
+    EXPECT_TRUE(at(401).empty());
+    EXPECT_EQ(at(1210).size(), 6u);
+    EXPECT_EQ(at(1595).size(), 6u);
+
+    const std::vector<Spawn> first = at(70);
+    ASSERT_EQ(first.size(), 3u);
+    const float speeds[] = {1.5f, 1.6f, 1.5f};
+    for (int i = 0; i < 3; ++i) {
+        expectNear(first[i], 700, 100 - 100 * i);
+        EXPECT_NEAR(first[i].dx, -1, 1e-5);
+        EXPECT_FLOAT_EQ(first[i].speed, speeds[i]);
+    }
+    const std::vector<Spawn> down = at(455);
+    ASSERT_EQ(down.size(), 4u);
+    expectNear(down[0], 150, 700);
+    EXPECT_NEAR(down[0].dy, -1, 1e-5);
+    EXPECT_FLOAT_EQ(down[1].speed, 1.8f);
+    const std::vector<Spawn> right = at(840);
+    ASSERT_EQ(right.size(), 5u);
+    expectNear(right[2], -700, 0);
+    EXPECT_FLOAT_EQ(right[2].speed, 2.1f);
+}
+
+// The cross-fire turns 10 degrees a volley: at 1700 it runs along x, at
+// 2150 (90 degrees) along y.
+TEST_F(HordeWaveTest, Wave1CrossFireTurns) {
+    rule::horde::Wave1& wave = *new rule::horde::Wave1();  // the match owns it
+    run(wave, 1700, 1700);
+    run(wave, 2150, 2150);
+    const std::vector<Spawn> flat = at(1700);
+    ASSERT_EQ(flat.size(), 7u);
+    // d = (-1, 0), p = (0, -1)
+    expectNear(flat[0], 700, -150);
+    expectNear(flat[1], 700, 0);
+    expectNear(flat[2], 700, 150);
+    EXPECT_NEAR(flat[0].dx, -1, 1e-5);
+    expectNear(flat[3], -700, -225);
+    expectNear(flat[6], -700, 225);
+    EXPECT_NEAR(flat[3].dx, 1, 1e-5);
+    for (const Spawn& s : flat) EXPECT_FLOAT_EQ(s.speed, 2.5f);
+
+    const std::vector<Spawn> turned = at(2150);
+    ASSERT_EQ(turned.size(), 7u);
+    // d = (0, -1), p = (1, 0)
+    expectNear(turned[0], 150, 700);
+    EXPECT_NEAR(turned[0].dy, -1, 1e-5);
+    expectNear(turned[3], 225, -700);
+    EXPECT_NEAR(turned[3].dy, 1, 1e-5);
+}
+
+TEST_F(HordeWaveTest, Wave1LatePhaseUpgradesAndEndsAfter2500) {
+    setLatePhase(true);
+    rule::horde::Wave1* wave = new rule::horde::Wave1();
+    EXPECT_EQ(lastFrameSeen(wave, 3000), 2501);
+    std::vector<Fighter*> fighters = match.all<Fighter>();
+    ASSERT_EQ(fighters.size(), 236u);
+    for (Fighter* f : fighters) EXPECT_TRUE(f->upgraded);
+}
+
+TEST_F(HordeWaveTest, Wave1StreamForm) {
+    rule::horde::Wave1* wave = new rule::horde::Wave1();
+    match.steps(5);
+    checkStream(*wave, "class zorvan::rule::horde::Wave1");
+}
+
+// ---------------------------------------------------------------- Wave2
+
+TEST_F(HordeWaveTest, Wave2BlockRainDrawsInOrder) {
+    rule::horde::Wave2& wave = *new rule::horde::Wave2();  // the match owns it
+    run(wave, 0, 0);
+    // Frame 0: medium block (s1, s2), then large block (s1, s2).
+    ulk::Random r(seed);
+    const double m1 = 2 * r.genReal() - 1, m2 = 2 * r.genReal() - 1;
+    const double l1 = 2 * r.genReal() - 1, l2 = 2 * r.genReal() - 1;
+    const std::vector<Spawn> zero = at(0);
+    ASSERT_EQ(zero.size(), 2u);
+    EXPECT_EQ(zero[0].kind, "medium");
+    expectNear(zero[0], static_cast<float>(280 * m2), static_cast<float>(500 + 50 * m1));
+    EXPECT_EQ(zero[1].kind, "large");
+    expectNear(zero[1], static_cast<float>(180 * l2), static_cast<float>(500 + 50 * l1));
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), 4u);
+    MediumBlock* block = match.first<MediumBlock>();
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(block->velocity.y, -0.03f);
+}
+
+TEST_F(HordeWaveTest, Wave2ShellRows) {
+    rule::horde::Wave2& wave = *new rule::horde::Wave2();  // the match owns it
+    run(wave, 0, 2100);
+    std::map<std::string, int> c = counts();
+    // 20 + 10 + 10 + 10 + 7 shell pairs; gravity: k = 5 of the second
+    // row, k = 3, 6 of the third and fourth, k = 2 of the last.
+    EXPECT_EQ(c["burst"] + c["gravity"], 2 * (10 + 10 + 10 + 10 + 7));
+    EXPECT_EQ(c["gravity"], 2 * (1 + 2 + 2 + 1));
+    EXPECT_EQ(c["medium"], 2000 / 35 + 1);
+    EXPECT_EQ(c["large"], 2000 / 100 + 1);
+
+    const std::vector<Spawn> first = enemiesAt(315);  // k = 0, with a block
+    ASSERT_EQ(first.size(), 2u);
+    expectNear(first[0], 600, -400);
+    expectNear(first[1], -650, -400);
+    EXPECT_NEAR(first[0].dx, -1, 1e-5);
+    EXPECT_NEAR(first[1].dx, 1, 1e-5);
+
+    // 700 is not a multiple of 30: the second row opens at 720 with k = 0.
+    EXPECT_TRUE(enemiesAt(700).empty());
+    const std::vector<Spawn> second = enemiesAt(720);
+    ASSERT_EQ(second.size(), 2u);
+    expectNear(second[0], 610, -450);
+    expectNear(second[1], -610, -400);
+    const std::vector<Spawn> k5 = enemiesAt(870);
+    ASSERT_EQ(k5.size(), 2u);
+    EXPECT_EQ(k5[0].kind, "gravity");
+    EXPECT_EQ(k5[1].kind, "gravity");
+
+    const std::vector<Spawn> third = enemiesAt(1125);  // k = 3
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_EQ(third[0].kind, "gravity");
+    expectNear(third[0], 570, -160);
+
+    const std::vector<Spawn> shells = enemiesAt(1560);  // k = 3, y = 400 - 240
+    ASSERT_EQ(shells.size(), 2u);
+    EXPECT_EQ(shells[0].kind, "gravity");
+    expectNear(shells[1], -650, 160);
+
+    const std::vector<Spawn> last = enemiesAt(1740);  // k = 2, upwards
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].kind, "gravity");
+    expectNear(last[0], -200, -650);
+    expectNear(last[1], 200, -650);
+    EXPECT_NEAR(last[0].dy, 1, 1e-5);
+    EXPECT_TRUE(enemiesAt(1840).empty());
+    EXPECT_EQ(framesOf("burst").back(), 1820);
+}
+
+TEST_F(HordeWaveTest, Wave2EndsAfter2000AndStreams) {
+    rule::horde::Wave2* wave = new rule::horde::Wave2();
+    match.steps(3);
+    checkStream(*wave, "class zorvan::rule::horde::Wave2");
+    EXPECT_EQ(lastFrameSeen(wave, 2500), 2001);
+}
+
+}  // namespace
+}  // namespace zorvan

@@ -1,0 +1,30 @@
+#pragma once
+// The horde wave scripts. Each is stored as its IWave part alone: a
+// restored script goes on from its count, and the stage generator from its
+// saved draw count, so it spawns exactly what the writer would have.
+#include <cstdint>
+
+#include "ulk/bstream.h"
+#include "zorvan/rule/RuleBase.h"
+
+namespace zorvan {
+namespace rule {
+namespace horde {
+
+class Wave1 : public IWave {
+public:
+    Wave1();
+    explicit Wave1(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave2 : public IWave {
+public:
+    Wave2();
+    explicit Wave2(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+}  // namespace horde
+}  // namespace rule
+}  // namespace zorvan
