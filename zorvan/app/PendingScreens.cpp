@@ -6,10 +6,6 @@
 namespace zorvan {
 
 void openStartDialog() {}
-void openRecordDialog() {}
 void openConfigDialog() {}
-void openChatWindow() {}
-void addChatMessage(const std::string&) {}
-void focusChatWindow() {}
 
 }  // namespace zorvan

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ovo/Button.h"
+#include "ovo/Dialog.h"
+#include "ovo/Event.h"
+#include "ulk/gzbstream.h"
+#include "ulk/streamio.h"
+#include "zorvan/app/Fade.h"
+#include "zorvan/app/PlainName.h"
+#include "zorvan/app/RecordDialog.h"
+#include "zorvan/app/Screens.h"
+#include "zorvan/app/support/ScreenTest.h"
+#include "zorvan/app/support/TempFolder.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/GameSettings.h"
+
+using namespace zorvan;
+using apptest::ScreenTest;
+
+namespace {
+
+// The head of a replay file as the browser reads it.
+void writeRecord(const std::string& name, int32_t version, int32_t level, int32_t mode, int32_t fps,
+                 const std::string& player, int32_t frames) {
+    ulk::gzbstream out("record/" + name, "wb");
+    ulk::writeValue(out, version);
+    GameSettings settings;
+    settings.level = level;
+    settings.mode = mode;
+    GameSettings::write(settings, out);
+    ulk::writeValue(out, fps);
+    ulk::writeValue(out, int32_t(1));  // sessions
+    ulk::writeString(out, player);
+    ulk::writeValue(out, frames);
+}
+
+class RecordTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        folder.reset(new apptest::GameFolder("record"));
+        std::filesystem::create_directory("record");
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        folder.reset();
+    }
+    RecordDialog* open() {
+        openRecordDialog();
+        dispatch();
+        return dynamic_cast<RecordDialog*>(getScreens().recordDialog);
+    }
+    ovo::Window* button(RecordDialog* dialog, int id) {
+        for (ovo::Window* child : dialog->getChildren())
+            if (ovo::Window* b = child->findChild(id)) return b;
+        return nullptr;
+    }
+    std::unique_ptr<apptest::GameFolder> folder;
+};
+
+TEST_F(RecordTest, PlainNamesKeepOnlyTheLastComponent) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"1.dat", "1.dat"}, {"../config", "config"}, {"/etc/passwd", "passwd"},
+                 {"a\\..\\b.dat", "b.dat"}, {"..", ""}, {".", ""}, {"x/", ""}};
+    for (const auto& c : cases) EXPECT_EQ(c.out, plainName(c.in)) << c.in;
+}
+
+TEST_F(RecordTest, ListsReadableReplaysOnly) {
+    writeRecord("1.dat", 101, 1, 2, 58, "alice", 7230);
+    writeRecord("2.dat", 105, 9, 7, 60, "bob", 60);
+    writeRecord("3.dat", 102, 0, 0, 60, "eve", 60);
+    std::ofstream("record/junk.dat") << "not a replay";
+    { ulk::gzbstream cut("record/cut.dat", "wb"); ulk::writeValue(cut, int32_t(101)); }
+
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_THROW(new RecordDialog(), Error);
+    ovo::List* list = dialog->getList();
+    ASSERT_EQ(2u, list->getItemCount());
+    RecordItem* alice = nullptr;
+    RecordItem* bob = nullptr;
+    for (size_t i = 0; i < 2; ++i) {
+        auto* item = dynamic_cast<RecordItem*>(list->getItem(i));
+        ASSERT_NE(nullptr, item);
+        (item->playerName == "alice" ? alice : bob) = item;
+    }
+    ASSERT_TRUE(alice && bob);
+    EXPECT_EQ(L"alice normal team fortress", alice->getText());
+    // 7230 frames: 2 minutes, and the 30 frames left make 0 seconds.
+    EXPECT_EQ(L"name: alice\nmode: normal\nstage: team fortress\ntime: 2m00s\navg fps:58", alice->getToolTipText());
+    EXPECT_EQ(L"bob ? ?", bob->getText());
+}
+
+TEST_F(RecordTest, EmptyOrMissingFolderGivesEmptyList) {
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(0u, dialog->getList()->getItemCount());
+    dialog->close();
+    dispatch();
+    EXPECT_EQ(nullptr, getScreens().recordDialog);
+    std::filesystem::remove("record");
+    dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(0u, dialog->getList()->getItemCount());
+}
+
+TEST_F(RecordTest, PlayNeedsASelectionAndFadesIntoTheReplay) {
+    openTitlePanel();
+    step();
+    writeRecord("7.dat", 101, 2, 0, 60, "alice", 600);
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ovo::Window* play = button(dialog, RecordDialog::kPlayId);
+    ASSERT_NE(nullptr, play);
+    click(play);
+    EXPECT_EQ(nullptr, getScreens().fade);
+
+    dialog->getList()->selectItem(dialog->getList()->getItem(0));
+    click(play);
+    auto* fade = dynamic_cast<FadeToGameWindow*>(getScreens().fade);
+    ASSERT_NE(nullptr, fade);
+    EXPECT_EQ("record/7.dat", fade->getSettings().file);
+}
+
+TEST_F(RecordTest, DeleteAsksAndOnlyOkRemovesFileAndRow) {
+    writeRecord("1.dat", 101, 0, 0, 60, "alice", 60);
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ovo::List* list = dialog->getList();
+    ovo::Window* del = button(dialog, RecordDialog::kDeleteId);
+    ASSERT_NE(nullptr, del);
+    click(del);  // nothing selected: no question
+    for (ovo::Window* w : getScreens().topLayer->getChildren()) EXPECT_EQ(nullptr, dynamic_cast<ovo::ConfirmDialog*>(w));
+
+    list->selectItem(list->getItem(0));
+    for (bool ok : {false, true}) {
+        click(del);
+        ovo::ConfirmDialog* confirm = nullptr;
+        for (ovo::Window* w : getScreens().topLayer->getChildren())
+            if (auto* c = dynamic_cast<ovo::ConfirmDialog*>(w)) confirm = c;
+        ASSERT_NE(nullptr, confirm);
+        EXPECT_EQ(RecordDialog::kConfirmId, confirm->getId());
+        click(ok ? confirm->getOkButton() : confirm->getCancelButton());
+        dispatch();
+        EXPECT_EQ(!ok, std::filesystem::exists("record/1.dat"));
+        EXPECT_EQ(ok ? 0u : 1u, list->getItemCount());
+    }
+}
+
+}  // namespace
