@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -227,3 +228,21 @@ TEST_F(ShaderTest, AttachedShadersLiveAsLongAsTheProgram) {
 }
 
 }  // namespace
+
+// The game's own shader files must compile on the driver the tests run on.
+TEST_F(ShaderTest, ResourceShadersCompileAndLink) {
+    const char* source = std::getenv("ZORVAN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string folder = std::string(source) + "/tools/resgen/shaders/";
+    int seen = 0;
+    for (const char* name : {"bloom.fsh", "glow.fsh", "title_glow.fsh", "horde.fsh", "deathmatch.fsh", "team.fsh"}) {
+        SCOPED_TRACE(name);
+        boost::intrusive_ptr<ulk::FragmentShader> shader(new ulk::FragmentShader(folder + name));
+        ASSERT_TRUE(shader->compile());
+        boost::intrusive_ptr<ulk::ProgramObject> program(new ulk::ProgramObject());
+        program->attach(shader);
+        EXPECT_TRUE(program->link());
+        ++seen;
+    }
+    EXPECT_EQ(seen, 6);
+}

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ovo/Dialog.h"
+#include "zorvan/actors/Bloom.h"
 #include "zorvan/actors/Fraction.h"
 #include "zorvan/actors/Player.h"
 #include "zorvan/actors/Player_Controler.h"
@@ -76,7 +77,7 @@ float AppServices::getStickThreshold() { return static_cast<float>(getConfig().t
 IRule* AppServices::createHordeRule(int32_t startWave) { return new rule::horde::Rule(startWave); }
 IRule* AppServices::createDeathmatchRule(int32_t minutes) { return new rule::deathmatch::Rule(minutes); }
 IRule* AppServices::createTeamFortressRule(float strength) { return new rule::team_fortress::Rule(strength); }
-GameObject* AppServices::createBloom() { return nullptr; }
+GameObject* AppServices::createBloom() { return new Bloom(); }
 IPlayer* AppServices::createPlayer(ISession& session) { return new Player(session, new Player_Controler(session)); }
 
 GameObject* AppServices::createFraction() { return TCache<Fraction>::getInstance().create(); }

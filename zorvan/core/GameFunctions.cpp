@@ -8,6 +8,7 @@
 
 #include "ulk/MatrixSaver.h"
 #include "zorvan/core/GameFactory.h"
+#include "zorvan/core/IFraction.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/ILayer.h"
 #include "zorvan/core/IPlayer.h"
@@ -134,8 +135,13 @@ void spawnFractions(const ulk::Box& box, const ulk::matrix44& matrix, int32_t co
         const ulk::vector4 local(box.min.x + r1 * (box.max.x - box.min.x), box.min.y + r2 * (box.max.y - box.min.y),
                                  box.min.z + r3 * (box.max.z - box.min.z), 1);
         if (!piece) continue;
-        std::any position = ulk::matrix44::transform(matrix, local);
-        piece->call("setPosition", &position);
+        const ulk::vector4 position = ulk::matrix44::transform(matrix, local);
+        if (IFraction* fraction = dynamic_cast<IFraction*>(piece)) {
+            fraction->setPosition(position);
+        } else {
+            std::any value = position;
+            piece->call("setPosition", &value);
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <any>
+
 #include "ulk/vector.h"
 #include "zorvan/core/IEnemy.h"
 
@@ -17,6 +19,12 @@ public:
     virtual const ulk::vector4& getVel() const = 0;
     virtual void setVel(const ulk::vector4& v) = 0;
     virtual void setAccel(const ulk::vector4& a) = 0;
+    // Debris answers no "setPosition" verb, so the scatter sets it directly;
+    // the position mix-in overrides this.
+    virtual void setPosition(const ulk::vector4& p) {
+        std::any value = p;
+        call("setPosition", &value);
+    }
 };
 
 }  // namespace zorvan

@@ -8,6 +8,8 @@
 #include "zorvan/actors/Fraction.h"
 #include "zorvan/actors/Sprites.h"
 #include "zorvan/core/Error.h"
+#include "zorvan/core/GameFactory.h"
+#include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
@@ -409,3 +411,43 @@ TEST_F(Debris, DrawerRecordListsItsPiecesAndRelinksThem) {
 }
 
 }  // namespace
+
+namespace {
+class PieceFactory : public IGameFactory {
+public:
+    IRule* createHordeRule(int32_t) override { return nullptr; }
+    IRule* createDeathmatchRule(int32_t) override { return nullptr; }
+    IRule* createTeamFortressRule(float) override { return nullptr; }
+    GameObject* createBloom() override { return nullptr; }
+    IPlayer* createPlayer(ISession&) override { return nullptr; }
+    GameObject* createFraction() override {
+        Fraction* f = TCache<Fraction>::getInstance().create();
+        made.push_back(f);
+        return f;
+    }
+    bool isNonPowerOfTwoUsable() override { return true; }
+    std::vector<Fraction*> made;
+};
+}  // namespace
+
+// Debris answers no "setPosition" verb, so the scatter must place the
+// pieces itself: with the identity matrix every piece lies inside the box.
+TEST_F(Debris, ScatterPlacesEveryPieceInsideTheBox) {
+    PieceFactory factory;
+    setGameFactory(&factory);
+    ulk::Box box;
+    box.max = ulk::vector4(12, 22, 32, 1);
+    box.min = ulk::vector4(10, 20, 30, 1);
+    spawnFractions(box, ulk::matrix44(), 20);
+    setGameFactory(nullptr);
+    ASSERT_EQ(factory.made.size(), 20u);
+    for (Fraction* f : factory.made) {
+        const ulk::vector4 p = f->getPosition();
+        EXPECT_GE(p.x, 10);
+        EXPECT_LE(p.x, 12);
+        EXPECT_GE(p.y, 20);
+        EXPECT_LE(p.y, 22);
+        EXPECT_GE(p.z, 30);
+        EXPECT_LE(p.z, 32);
+    }
+}

@@ -8,7 +8,10 @@
 #include "zorvan/actors/Bloom.h"
 #include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/support/GLScene.h"
+#include "zorvan/actors/ActorServices.h"
 #include "zorvan/core/Config.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/Resource.h"
 #include "zorvan/core/FrameBuffer.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/support/TestMatch.h"
@@ -144,7 +147,30 @@ TEST_F(ScreenEffectsGL, MissingBloomShaderIsReportedAndDrawsNothing) {
     game.copy->copy();
     clear();
     Bloom* bloom = new Bloom();
-    // The build folder's resources hold no "bloom.fsh".
+    // A resource set without "bloom.fsh": the real manager, but that shader
+    // found nowhere.
+    class WithoutBloomShader : public IResource {
+    public:
+        explicit WithoutBloomShader(IResource* real) : real_(real) {}
+        boost::intrusive_ptr<ulk::Texture> getTexture(const std::string& n) override { return real_->getTexture(n); }
+        boost::intrusive_ptr<IVertexBufferObject> getVertexBuffer(const std::string& n) override {
+            return real_->getVertexBuffer(n);
+        }
+        boost::intrusive_ptr<ulk::VertexShader> getVertexShader(const std::string& n) override {
+            return real_->getVertexShader(n);
+        }
+        boost::intrusive_ptr<ulk::FragmentShader> getFragmentShader(const std::string& n) override {
+            if (n == "bloom.fsh") throw Error(n + ": shader not found");
+            return real_->getFragmentShader(n);
+        }
+        boost::intrusive_ptr<IMusic> getMusic(const std::string& n) override { return real_->getMusic(n); }
+        boost::intrusive_ptr<ISound> getSound(const std::string& n) override { return real_->getSound(n); }
+
+    private:
+        boost::intrusive_ptr<IResource> real_;
+    };
+    boost::intrusive_ptr<IResource> real(getActorResource());
+    setActorResource(new WithoutBloomShader(real.get()));
     fs::remove(fs::path(folder_) / "resource" / "bloom.fsh");
     fs::current_path(folder_);
     const GLStateSnapshot before = GLStateSnapshot::take();
@@ -152,6 +178,7 @@ TEST_F(ScreenEffectsGL, MissingBloomShaderIsReportedAndDrawsNothing) {
     EXPECT_NO_THROW(bloom->draw());
     const std::string err = ::testing::internal::GetCapturedStderr();
     fs::current_path(home_);
+    setActorResource(real);
     expectSameState(before, GLStateSnapshot::take(), "bloom without its shader");
     EXPECT_NE(err.find("bloom.fsh"), std::string::npos) << err;
     EXPECT_FALSE(bloom->isBuilt());

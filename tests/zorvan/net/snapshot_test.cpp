@@ -102,7 +102,9 @@ TEST_F(SnapshotTest, RoundTripGivesTheSameBytes) {
     EXPECT_EQ("pilot", getInputClient()->getSession(0)->getName());
     // The record shares the new client's stream and its ship is relinked.
     EXPECT_EQ(getInputClient()->getSession(0)->getInput(), game->getPlayer(0)->getInput());
-    if (IPlayer* ship = game->getPlayer(0)->getShip()) EXPECT_TRUE(game->getObject(ship->getId()) == ship);
+    if (IPlayer* ship = game->getPlayer(0)->getShip()) {
+        EXPECT_TRUE(game->getObject(ship->getId()) == ship);
+    }
     // The debris orders are the writer's, without a sort.
     const auto& byX = game->getFractionIndex().getSortedByX();
     for (size_t i = 0; i < byX.size(); ++i) ASSERT_EQ(i, byX[i]->xOrder);
