@@ -8,4 +8,5 @@ if [ -x "$build/zorvan" ]; then
   cd "$build"
   exec ./zorvan
 fi
-echo "Built everything under $build; the game is not playable yet (no program entry point)."
+echo "error: $build/zorvan was not built" >&2
+exit 1

@@ -21,6 +21,7 @@
 #include "zorvan/core/NMessage.h"
 #include "zorvan/core/Resource.h"
 #include "zorvan/core/Sound.h"
+#include "zorvan/rule/TitleBackground.h"
 
 namespace zorvan {
 
@@ -38,10 +39,12 @@ std::wstring versionText() {
 
 TitlePanel::TitlePanel(ovo::Window* parent)
     : ovo::Panel(parent, ulk::vector2(0, 0), parent ? parent->getSize() : ulk::vector2(640, 480)),
-      version_(nullptr) {
+      version_(nullptr),
+      background_(nullptr) {
     ScreenRegistry& screens = getScreens();
     if (screens.titlePanel) throw Error("TitlePanel::TitlePanel()");
     screens.titlePanel = this;
+    background_ = createTitleBackground();
     if (IResource* resource = getResourceManager()) {
         boost::intrusive_ptr<IMusic> music = resource->getMusic("title.ogg");
         if (music) music->play(-1);
@@ -54,17 +57,35 @@ TitlePanel::TitlePanel(ovo::Window* parent)
     new ovo::Button(menu, ulk::vector2(260, 380), ulk::vector2(120, 20), L"config", kConfigId);
     new ovo::Button(menu, ulk::vector2(260, 420), ulk::vector2(120, 20), L"exit", kExitId);
     version_ = new ovo::Label(this, ulk::vector2(425, 465), ulk::vector2(260, 20), versionText());
+    // One step before the first drawing sets the background up.
     ovo::Panel::update();
+    background_->step();
 }
 
 TitlePanel::~TitlePanel() {
+    if (background_) background_->release();
     if (getScreens().titlePanel == this) getScreens().titlePanel = nullptr;
 }
 
-void TitlePanel::update() { ovo::Panel::update(); }
+void TitlePanel::update() {
+    ovo::Panel::update();
+    if (background_) background_->step();
+}
 
 void TitlePanel::draw() {
     const ulk::vector2 size = getSize();
+    if (background_) {
+        ulk::ProjectionMatrixSaver projection;
+        ulk::ModelviewMatrixSaver modelview;
+        ulk::ViewportMatrixSaver viewport;
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        background_->draw();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+    }
     glColor4f(0, 0, 0, 0.3f);
     ovo::drawRect(ovo::Rect(size.x + 1, -1, -1, size.y + 1));
     glColor4f(1, 1, 1, 1);

@@ -10,6 +10,10 @@ class Label;
 }  // namespace ovo
 
 namespace zorvan {
+namespace title {
+class Background;
+}
+
 
 class Game;
 
@@ -32,6 +36,7 @@ public:
 
 private:
     ovo::Label* version_;
+    title::Background* background_;
 };
 
 // The version label's text.

@@ -38,6 +38,7 @@ Rule::Rule(int32_t minutes) : background(nullptr), script(nullptr), limit(minute
     setDriftVelocity(0, -0.012f, 0);
     script = new Wave1();
     playMusic("vs.ogg");
+    background = new Background();
 }
 
 Rule::~Rule() { teams.clear(); }
@@ -62,7 +63,7 @@ Rule::Rule(ulk::bistream& in) : RuleBase(in), background(nullptr), script(nullpt
 
 void Rule::reconstructLinkage() {
     RuleBase::reconstructLinkage();
-    background = ReconstructLinkage<GameObject>();
+    background = ReconstructLinkage<Background>();
     script = ReconstructLinkage<IWave>();
     relinkObjectVector(teams);
     // A team list with holes would reach the result table as null.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "zorvan/rule/DeathmatchBackground.h"
 #include "zorvan/rule/RuleBase.h"
 
 namespace zorvan {
@@ -47,12 +48,13 @@ public:
     IWave* getScript() const { return script; }
     const std::vector<ITeam*>& getTeams() const { return teams; }
 
+    Background* getBackground() const { return background; }
+
 private:
     void play(int32_t frame);
     void showResult(int32_t frame);
 
-    // The stage background; absent until that class exists.
-    GameObject* background;
+    Background* background;
     IWave* script;
     std::vector<ITeam*> teams;
     int32_t limit;

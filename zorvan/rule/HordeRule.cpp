@@ -42,7 +42,7 @@ Rule::Rule(int32_t start_)
     team = new Team();
     announce = new WaveAnnounce();
     nextWave();
-    // The stage background joins here once it exists.
+    background = new Background();
     playMusic(isLatePhase() ? "horde2.ogg" : "horde1.ogg");
 }
 
@@ -77,7 +77,7 @@ Rule::Rule(ulk::bistream& in)
 
 void Rule::reconstructLinkage() {
     RuleBase::reconstructLinkage();
-    background = ReconstructLinkage<GameObject>();
+    background = ReconstructLinkage<Background>();
     script = ReconstructLinkage<IWave>();
     announce = ReconstructLinkage<WaveAnnounce>();
     team = ReconstructLinkage<ITeam>();
@@ -174,7 +174,7 @@ void Rule::showCleared(int32_t f) {
         case 300:
             destroyAllEnemies(*game->getThreadSpecificMethod());
             setPlayersInvincible(6000);
-            // The background stops wrapping here once it exists.
+            if (background) background->stopWrapping();
             break;
         case 700: new FadeOut(ulk::vector4(1, 1, 1, 1)); break;
         case 850: new Result(ovo::toWString(resultText()), ulk::vector4(0, 0, 0, 1)); break;

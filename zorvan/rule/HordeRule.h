@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "zorvan/rule/HordeBackground.h"
 #include "zorvan/rule/RuleBase.h"
 
 namespace zorvan {
@@ -42,6 +43,8 @@ public:
     WaveAnnounce* getAnnounce() const { return announce; }
     ITeam* getTeam() const { return team; }
 
+    Background* getBackground() const { return background; }
+
 private:
     void play();
     void showCleared(int32_t frame);
@@ -51,8 +54,7 @@ private:
     int32_t state;
     int32_t start;
     int32_t wave;
-    // The stage background; absent until that class exists.
-    GameObject* background;
+    Background* background;
     IWave* script;
     WaveAnnounce* announce;
     ITeam* team;

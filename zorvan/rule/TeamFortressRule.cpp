@@ -44,6 +44,7 @@ Rule::Rule(float strength) : background(nullptr), teams{nullptr, nullptr}, cores
     }
     script = new Wave1();
     playMusic("vs.ogg");
+    background = new Background();
 }
 
 void Rule::serialize(ulk::bostream& out) const {
@@ -66,7 +67,7 @@ Rule::Rule(ulk::bistream& in)
 
 void Rule::reconstructLinkage() {
     RuleBase::reconstructLinkage();
-    background = ReconstructLinkage<GameObject>();
+    background = ReconstructLinkage<Background>();
     for (ITeam*& t : teams) t = ReconstructLinkage<ITeam>();
     for (Fortress::Core*& c : cores) c = ReconstructLinkage<Fortress::Core>();
     script = ReconstructLinkage<IWave>();

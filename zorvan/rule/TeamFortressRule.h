@@ -4,6 +4,7 @@
 
 #include "zorvan/rule/Fortress.h"
 #include "zorvan/rule/RuleBase.h"
+#include "zorvan/rule/TeamFortressBackground.h"
 
 namespace zorvan {
 namespace rule {
@@ -44,13 +45,14 @@ public:
     Fortress::Core* getCore(int i) const { return cores[i]; }
     IWave* getScript() const { return script; }
 
+    Background* getBackground() const { return background; }
+
 private:
     void play();
     void showResult(int32_t frame);
     float coreLife(int i) const;
 
-    // The stage background; absent until that class exists.
-    GameObject* background;
+    Background* background;
     ITeam* teams[2];
     Fortress::Core* cores[2];
     IWave* script;

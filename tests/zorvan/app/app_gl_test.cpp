@@ -116,7 +116,7 @@ TEST_F(AppGLTest, TitleScreenshotShowsTheLogoAndTheMenu) {
     };
     EXPECT_GT(lit(40, 80, 600, 240), 1000);    // the logo
     EXPECT_GT(lit(260, 300, 380, 320), 50);    // "start" and its frame
-    EXPECT_EQ(0, lit(0, 250, 200, 290));       // empty background
+    EXPECT_GT(lit(0, 250, 200, 290), 0);       // the title background behind the dimming
     if (const char* keep = std::getenv("ZORVAN_KEEP_SCREENSHOT"))
         fs::copy_file(name, keep, fs::copy_options::overwrite_existing);
 }

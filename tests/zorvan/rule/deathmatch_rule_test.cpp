@@ -135,7 +135,7 @@ TEST_F(DeathmatchRuleTest, StreamFormAndRelink) {
     const std::vector<char> tail = Bytes()
                                        .i32(7200)  // limit
                                        .i32(0)     // state
-                                       .i32(0)     // background (none yet)
+                                       .i32(rule->getBackground()->getId())  // background
                                        .i32(rule->getScript()->getId())
                                        .i32(2)  // team count
                                        .i32(rule->getTeams()[0]->getId())

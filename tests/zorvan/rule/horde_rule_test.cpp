@@ -212,7 +212,7 @@ TEST_F(HordeRuleTest, StreamFormAndRelink) {
                                        .i32(0)                          // state
                                        .i32(3)                          // start
                                        .i32(4)                          // wave
-                                       .i32(0)                          // background (none yet)
+                                       .i32(rule->getBackground()->getId())  // background
                                        .i32(scriptId)                   // script
                                        .i32(rule->getAnnounce()->getId())
                                        .i32(rule->getTeam()->getId())

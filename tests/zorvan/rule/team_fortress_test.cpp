@@ -338,7 +338,7 @@ TEST_F(TeamFortressRuleTest, StreamForm) {
     const std::vector<char> body = ruletest::bodyOf(*rule);
     const std::vector<char> tail = Bytes()
                                        .i32(0)  // state
-                                       .i32(0)  // background (none yet)
+                                       .i32(rule->getBackground()->getId())  // background
                                        .i32(rule->getTeam(0)->getId())
                                        .i32(rule->getTeam(1)->getId())
                                        .i32(rule->getCore(0)->getId())
