@@ -6,6 +6,5 @@
 namespace zorvan {
 
 void openStartDialog() {}
-void openConfigDialog() {}
 
 }  // namespace zorvan
