@@ -209,7 +209,17 @@ Fortress* Fortress::build(bool side, float strength) {
         p->setGroup(group);
         f->armour[i] = p;
     }
-    // The four laser forts are placed here once their class exists.
+    static const float kFortAt[4][2] = {{-250, 90}, {-100, 200}, {-250, -90}, {-100, -200}};
+    for (int i = 0; i < 4; ++i) {
+        ArmorShip::Fort* fort = new ArmorShip::Fort();
+        fort->setPosition(ulk::vector4(kFortAt[i][0], kFortAt[i][1], 0, 1));
+        fort->setParent(f);
+        fort->group = static_cast<int32_t>(group);
+        fort->timer = 100;
+        fort->coneAngle = 8;
+        aimFort(ulk::vector4(-1, 0, 0, 0), fort);
+        f->forts[i] = fort;
+    }
     for (int i = 0; i < 2; ++i) {
         Parts* p = new Parts();
         p->setParent(f);
@@ -218,7 +228,23 @@ Fortress* Fortress::build(bool side, float strength) {
         p->setGroup(group);
         f->gates[i] = p;
     }
-    // So are the two gear assemblies that hold the gates open.
+    // The gear assemblies that hold the gates open.
+    for (int i = 0; i < 2; ++i) {
+        RotLayer* layer = new RotLayer();
+        layer->setParent(f);
+        layer->setAxis(ulk::vector4(1, 0, 0, 0));
+        layer->setRotate(i == 0 ? 180.0f : 0.0f);
+        layer->setPosition(ulk::vector4(-210, i == 0 ? 170.0f : -170.0f, 0, 1));
+        SmallGear* gear = new SmallGear();
+        gear->setParent(layer);
+        gear->turnMode = IGear::kPositiveOnly;
+        gear->minAngle = 0;
+        gear->maxAngle = 1080;
+        gear->returnRate = 0.03f;
+        gear->setRotate(1080);
+        gear->setGroup(group);
+        f->gears[i] = gear;
+    }
     return f;
 }
 
@@ -249,23 +275,25 @@ Fortress::Fortress(ulk::bistream& in)
 void Fortress::reconstructLinkage() {
     Base::reconstructLinkage();
     core = ReconstructLinkage<Core>();
-    for (GameObject*& g : gears) g = ReconstructLinkage<GameObject>();
+    for (SmallGear*& g : gears) g = ReconstructLinkage<SmallGear>();
     for (Parts*& g : gates) g = ReconstructLinkage<Parts>();
     for (Parts*& a : armour) a = ReconstructLinkage<Parts>();
-    for (GameObject*& f : forts) f = ReconstructLinkage<GameObject>();
+    for (ArmorShip::Fort*& f : forts) f = ReconstructLinkage<ArmorShip::Fort>();
 }
 
 void Fortress::setTeam(ITeam* t) {
     Base::setTeam(t);
     if (core) core->setTeam(t);
+    for (ArmorShip::Fort* f : forts)
+        if (f) f->setTeam(t);
 }
 
 void Fortress::dropDeadPieces() {
     dropIfDead(core);
-    for (GameObject*& g : gears) dropIfDead(g);
+    for (SmallGear*& g : gears) dropIfDead(g);
     for (Parts*& g : gates) dropIfDead(g);
     for (Parts*& a : armour) dropIfDead(a);
-    for (GameObject*& f : forts) dropIfDead(f);
+    for (ArmorShip::Fort*& f : forts) dropIfDead(f);
 }
 
 void Fortress::onUpdate(UpdateMessage* message) {
@@ -290,8 +318,14 @@ void Fortress::onUpdate(UpdateMessage* message) {
         const float mz = dz * 0.002f;
         setPosition(ulk::vector4(p.x - mx, p.y - my, p.z - mz, p.w));
     }
-    // Without gears the gates have nothing holding them open.
-    const float opening = 0.0f;
+    // The gears hold the gates open; from frame 30 they turn back.
+    float opening = 0.0f;
+    for (SmallGear* g : gears) {
+        if (!g) continue;
+        if (count <= 29) g->setRotateSpeed(0);
+        if (count == 30) g->setRotateSpeed(-15);
+        opening = std::max(opening, g->rot);
+    }
     const float offset = opening * 70.0f / 1080.0f;
     if (gates[0]) gates[0]->setPosition(ulk::vector4(0, offset, 0, 1));
     if (gates[1]) gates[1]->setPosition(ulk::vector4(0, -offset, 0, 1));
@@ -305,9 +339,9 @@ void Fortress::runDestruction(int32_t n) {
         if (a) a->glow = glow;
     if (n % 30 == 10 && core) new Shine(core);
     if (n == 1) {
-        for (GameObject* g : gears) sendDestroy(g, 1);
+        for (SmallGear* g : gears) sendDestroy(g, 1);
         for (Parts* g : gates) sendDestroy(g, 1);
-        for (GameObject* f : forts) sendDestroy(f, 1);
+        for (ArmorShip::Fort* f : forts) sendDestroy(f, 1);
     }
     static const struct {
         int32_t frame;

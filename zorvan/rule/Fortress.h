@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "ulk/Box.h"
+#include "zorvan/actors/ArmorShip.h"
 #include "zorvan/actors/Enemy.h"
+#include "zorvan/actors/Gears.h"
 #include "zorvan/actors/Ground.h"
 #include "zorvan/actors/Layer.h"
 #include "zorvan/core/HaveDirection.h"
@@ -79,6 +81,8 @@ public:
     Core* getCore() const { return core; }
     Parts* getArmour(int i) const { return armour[i]; }
     Parts* getGate(int i) const { return gates[i]; }
+    SmallGear* getGear(int i) const { return gears[i]; }
+    ArmorShip::Fort* getFort(int i) const { return forts[i]; }
     int32_t getCount() const { return count; }
     int32_t getState() const { return state; }
     bool getSide() const { return side; }
@@ -90,11 +94,10 @@ private:
     void runDestruction(int32_t n);
 
     Core* core;
-    // The gears and the laser forts join once their classes exist.
-    GameObject* gears[2];
+    SmallGear* gears[2];
     Parts* gates[2];
     Parts* armour[7];
-    GameObject* forts[4];
+    ArmorShip::Fort* forts[4];
     bool side;
     int32_t count;
     int32_t state;

@@ -75,14 +75,15 @@ TEST_F(FortressTest, StreamFormsAndRoundTrips) {
     Team* team = new Team();
     f->setTeam(team);
     EXPECT_EQ(f->getCore()->getTeam(), team);
+    EXPECT_EQ(f->getFort(3)->getTeam(), team);
     match.step();
     const std::vector<char> body = ruletest::bodyOf(*f);
     Bytes t;
     t.i32(f->getCore()->getId());
-    t.i32(0).i32(0);  // gears: none yet
+    t.i32(f->getGear(0)->getId()).i32(f->getGear(1)->getId());
     t.i32(f->getGate(0)->getId()).i32(f->getGate(1)->getId());
     for (int i = 0; i < 7; ++i) t.i32(f->getArmour(i)->getId());
-    t.i32(0).i32(0).i32(0).i32(0);  // forts: none yet
+    for (int i = 0; i < 4; ++i) t.i32(f->getFort(i)->getId());
     t.u8(0);                        // side
     t.i32(1);                       // count
     t.i32(0);                       // state
@@ -349,6 +350,18 @@ TEST_F(TeamFortressRuleTest, StreamForm) {
     Rule* copy = test::registryRoundTrip<Rule>(match, *rule);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getCore(1), rule->getCore(1));
+}
+
+// The gears hold the gates fully open for 29 frames, then turn back.
+TEST_F(FortressTest, GearsHoldTheGatesOpenThenClose) {
+    Fortress* f = Fortress::build(false, 1);
+    for (int i = 0; i < 29; ++i) match.step();
+    EXPECT_FLOAT_EQ(f->getGear(0)->rot, 1080);
+    EXPECT_NEAR(f->getGate(0)->getRelativePosition().y, 70, 1e-3);
+    EXPECT_NEAR(f->getGate(1)->getRelativePosition().y, -70, 1e-3);
+    for (int i = 0; i < 10; ++i) match.step();
+    EXPECT_LT(f->getGear(0)->rot, 1080);
+    EXPECT_LT(f->getGate(0)->getRelativePosition().y, 70);
 }
 
 }  // namespace
