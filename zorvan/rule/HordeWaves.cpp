@@ -21,6 +21,8 @@ ZORVAN_REGISTER_OBJECT(Wave2, "class zorvan::rule::horde::Wave2");
 ZORVAN_REGISTER_OBJECT(Wave3, "class zorvan::rule::horde::Wave3");
 ZORVAN_REGISTER_OBJECT(Wave4, "class zorvan::rule::horde::Wave4");
 ZORVAN_REGISTER_OBJECT(Wave5, "class zorvan::rule::horde::Wave5");
+ZORVAN_REGISTER_OBJECT(Wave6, "class zorvan::rule::horde::Wave6");
+ZORVAN_REGISTER_OBJECT(Wave7, "class zorvan::rule::horde::Wave7");
 
 namespace {
 
@@ -37,6 +39,8 @@ struct Makers {
         setWaveMaker(3, &make<Wave3>);
         setWaveMaker(4, &make<Wave4>);
         setWaveMaker(5, &make<Wave5>);
+        setWaveMaker(6, &make<Wave6>);
+        setWaveMaker(7, &make<Wave7>);
     }
 } makers;
 
@@ -331,6 +335,47 @@ void Wave5::process(int32_t a) {
     if (listed(a, {2040, 2160, 2280})) {
         const int32_t k = (a - 2000) / 120;
         for (int i = 0; i < 13; ++i) spawnZabRush(at(-200 - 60 * k, 360 - 60 * i));
+    }
+}
+
+// ---------------------------------------------------------------- Wave6
+
+Wave6::Wave6() { setPreset(TALL); }
+
+void Wave6::process(int32_t a) {
+    if (a > 3000) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 350, 600, &mediumBlock);
+    if (a >= 180 && a <= 2800 && (a % 180 == 0 || a % 180 == 90)) {
+        // Mine platforms from the right, then mirrored from the left.
+        const float side = a % 180 == 0 ? 1.0f : -1.0f;
+        const float t1 = getStageRandom();
+        const float t2 = getStageRandom();
+        const float t3 = getStageRandom();
+        spawnMiniMineHatches(ulk::vector4(650 * side, 280 * t2 - 50, 0, 1),
+                             ulk::vector4(-1.3f * side, 1.3f * 0.4f * t1, 0, 1), 0.9f * t3);
+    }
+}
+
+// ---------------------------------------------------------------- Wave7
+
+Wave7::Wave7() { setPreset(TALL); }
+
+void Wave7::process(int32_t a) {
+    if (a > 3400) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 350, 600, &mediumBlock);
+    if (a >= 1 && a <= 2800 && (a % 350 == 0 || a % 350 == 175)) {
+        const float side = a % 350 == 0 ? 1.0f : -1.0f;
+        const float t1 = getStageRandom();
+        const float t2 = getStageRandom();
+        const float t3 = getStageRandom();
+        spawnRushFighterHatches(ulk::vector4(650 * side, 250 * t2 - 50, 0, 1),
+                                ulk::vector4(-1.2f * side, 1.2f * 0.4f * t1, 0, 1), 0.6f * t3);
     }
 }
 

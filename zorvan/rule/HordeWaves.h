@@ -46,6 +46,20 @@ public:
     void process(int32_t a) override;
 };
 
+class Wave6 : public IWave {
+public:
+    Wave6();
+    explicit Wave6(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave7 : public IWave {
+public:
+    Wave7();
+    explicit Wave7(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
 }  // namespace horde
 }  // namespace rule
 }  // namespace zorvan

@@ -439,5 +439,42 @@ TEST_F(HordeWaveTest, Waves3To5StreamForms) {
     checkStream(*w5, "class zorvan::rule::horde::Wave5");
 }
 
+// ---------------------------------------------------------------- Waves 6, 7
+
+TEST_F(HordeWaveTest, Waves6And7HatchPlatforms) {
+    struct Case {
+        int wave;
+        std::vector<int32_t> firstFrames;
+        size_t platforms;
+        int32_t end;
+    } cases[] = {
+        {6, {180, 270, 360}, 30, 3001},  // 180 ... 2790 every 90
+        {7, {175, 350, 525}, 16, 3401},  // none at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wave);
+        spawns.clear();
+        setStageGenerator(new ulk::Random(seed));
+        rule::IWave* w = rule::horde::createWave(c.wave);
+        ASSERT_NE(w, nullptr);
+        std::vector<int32_t> frames;
+        const size_t before = match.getObjects().size();
+        for (int32_t a = 0; a <= 2800; ++a) {
+            const size_t n = match.getObjects().size();
+            w->process(a);
+            for (size_t i = n; i < match.getObjects().size(); ++i) {
+                GameObject* o = match.getObjects()[i];
+                if (dynamic_cast<rule::MediumSpinningGround*>(o) || dynamic_cast<rule::LargeSpinningGround*>(o))
+                    if (frames.empty() || frames.back() != a) frames.push_back(a);
+            }
+        }
+        (void)before;
+        ASSERT_GE(frames.size(), 3u);
+        EXPECT_EQ(std::vector<int32_t>(frames.begin(), frames.begin() + 3), c.firstFrames);
+        EXPECT_EQ(frames.size(), c.platforms);
+        EXPECT_EQ(lastFrameSeen(w, 4000), c.end);
+    }
+}
+
 }  // namespace
 }  // namespace zorvan
