@@ -14,6 +14,12 @@ class Fighter;
 class MediumBlock;
 class LargeBlock;
 class WeakIterator;
+class LargeCarrier;
+namespace rule {
+class LargeBlockGround;
+class LargeSpinningGround;
+class MediumSpinningGround;
+}  // namespace rule
 
 Zab* spawnZabRush(const ulk::vector4& position);
 Egg* spawnEggLaser(const ulk::vector4& position, const ulk::vector4& direction);
@@ -23,5 +29,17 @@ Fighter* spawnFighterStraight(const ulk::vector4& position, const ulk::vector4& 
 MediumBlock* spawnMediumBlock(const ulk::vector4& position, const ulk::vector4& velocity);
 LargeBlock* spawnLargeBlock(const ulk::vector4& position, const ulk::vector4& velocity);
 WeakIterator* spawnWeakIteratorDefense(const ulk::vector4& position, const ulk::vector4& direction);
+LargeCarrier* spawnLargeCarrierGenFighter(const ulk::vector4& position, const ulk::vector4& direction);
+
+// Terrain: the same in the late phase. Six stage draws (the ground's own).
+rule::LargeBlockGround* spawnLargeBlockGround(const ulk::vector4& position, const ulk::vector4& velocity);
+// Spinning platforms with four hatches, removed once the hatches are gone.
+// No stage draws. rotateSpeed in degrees per frame.
+rule::LargeSpinningGround* spawnRushFighterHatches(const ulk::vector4& position, const ulk::vector4& velocity,
+                                                   float rotateSpeed);
+rule::MediumSpinningGround* spawnLaserHatches(const ulk::vector4& position, const ulk::vector4& velocity,
+                                              float rotateSpeed);
+rule::MediumSpinningGround* spawnMiniMineHatches(const ulk::vector4& position, const ulk::vector4& velocity,
+                                                 float rotateSpeed);
 
 }  // namespace zorvan

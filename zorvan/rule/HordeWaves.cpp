@@ -1,5 +1,8 @@
 #include "zorvan/rule/HordeWaves.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "ulk/matrix.h"
 #include "zorvan/actors/SpawnFactory.h"
 #include "zorvan/core/Game.h"
@@ -15,6 +18,9 @@ namespace horde {
 
 ZORVAN_REGISTER_OBJECT(Wave1, "class zorvan::rule::horde::Wave1");
 ZORVAN_REGISTER_OBJECT(Wave2, "class zorvan::rule::horde::Wave2");
+ZORVAN_REGISTER_OBJECT(Wave3, "class zorvan::rule::horde::Wave3");
+ZORVAN_REGISTER_OBJECT(Wave4, "class zorvan::rule::horde::Wave4");
+ZORVAN_REGISTER_OBJECT(Wave5, "class zorvan::rule::horde::Wave5");
 
 namespace {
 
@@ -28,6 +34,9 @@ struct Makers {
     Makers() {
         setWaveMaker(1, &make<Wave1>);
         setWaveMaker(2, &make<Wave2>);
+        setWaveMaker(3, &make<Wave3>);
+        setWaveMaker(4, &make<Wave4>);
+        setWaveMaker(5, &make<Wave5>);
     }
 } makers;
 
@@ -77,6 +86,60 @@ void shell(bool gravity, const ulk::vector4& position, const ulk::vector4& direc
         spawnShellGravityMissile(position, direction);
     else
         spawnShellBurstMissile(position, direction);
+}
+
+// s1, s2; at (X s2, Y + 50 s1) with the rain's velocity: terrain or a
+// plain large block.
+void blockOrGround(double spread, double height, bool ground) {
+    const double s1 = drawStageRandom();
+    const double s2 = drawStageRandom();
+    const ulk::vector4 p = at(spread * s2, height + 50 * s1);
+    if (ground)
+        spawnLargeBlockGround(p, rainVelocity());
+    else
+        spawnLargeBlock(p, rainVelocity());
+}
+
+// (x, y, 0) scaled to unit length, w = 1.
+ulk::vector4 unit(double x, double y) {
+    const double n = std::sqrt(x * x + y * y);
+    return at(x / n, y / n);
+}
+
+// Rz(degrees) (0, 1, 0).
+ulk::vector4 turnedUp(float degrees) {
+    ulk::matrix44 turn;
+    turn.rotateZ(degrees);
+    ulk::vector4 v = ulk::matrix44::transform(turn, ulk::vector4(0, 1, 0, 0));
+    v.w = 1;
+    return v;
+}
+
+ulk::vector4 reversed(const ulk::vector4& v) { return ulk::vector4(-v.x, -v.y, -v.z, 1); }
+
+// An egg that enters along e and stops at the station S.
+void eggTo(const ulk::vector4& station, const ulk::vector4& e) {
+    spawnEggLaser(at(station.x - 300.0 * e.x, station.y - 300.0 * e.y), e);
+}
+
+// Four rows of three growing outward.
+void zabFormationA() {
+    static const float base[4][2] = {{120, 280}, {120, -280}, {-120, 280}, {-120, -280}};
+    for (const auto& b : base)
+        for (int j = 0; j < 3; ++j) spawnZabRush(at(b[0] + 100.0 * j * (b[0] > 0 ? 1 : -1), b[1]));
+}
+
+// Two columns of six.
+void zabFormationB() {
+    static const float base[2][2] = {{-370, 300}, {370, 300}};
+    for (const auto& b : base)
+        for (int j = 0; j < 6; ++j) spawnZabRush(at(b[0], b[1] - 120.0 * j));
+}
+
+bool listed(int32_t a, std::initializer_list<int32_t> frames) {
+    for (int32_t f : frames)
+        if (f == a) return true;
+    return false;
 }
 
 const ulk::vector4 LEFT(-1, 0, 0, 1), RIGHT(1, 0, 0, 1), UP(0, 1, 0, 1), DOWN(0, -1, 0, 1);
@@ -183,6 +246,91 @@ void Wave2::process(int32_t a) {
         const int32_t k = (a - 1700) / 20;
         shell(k == 2, at(80 * k - 360, -650), UP);
         shell(k == 2, at(360 - 80 * k, -650), UP);
+    }
+}
+
+// ---------------------------------------------------------------- Wave3
+
+Wave3::Wave3() { setPreset(NARROW); }
+
+void Wave3::process(int32_t a) {
+    if (a > 2200) {
+        end();
+        return;
+    }
+    blockRain(a, 30, 280, 500, &mediumBlock);
+    // The terrain test divides by 90, not by the row's 110.
+    if (a % 110 == 0) blockOrGround(200, 500, (a / 90) % 4 == 0);
+    if (window(a, 300, 499, 40)) {
+        const int32_t k = (a - 300) / 40;
+        const ulk::vector4 left = unit(-1, 0.7), right = unit(1, 0.7);
+        eggTo(at(-100 + 100.0 * k * left.x, -250 + 100.0 * k * left.y), unit(1, 1));
+        eggTo(at(100 + 100.0 * k * right.x, -250 + 100.0 * k * right.y), unit(-1, 1));
+    }
+    if (window(a, 700, 999, 40)) {
+        const int32_t k = (a - 700) / 40;
+        spawnEggLaser(at(-630, 300 - 100 * k), RIGHT);
+        spawnEggLaser(at(630, 300 - 100 * k), LEFT);
+    }
+    if (window(a, 1200, 1399, 40)) {
+        const int32_t k = (a - 1200) / 40;
+        const ulk::vector4 left = unit(-1, -0.7), right = unit(1, -0.7);
+        eggTo(at(-100 + 100.0 * k * left.x, 250 + 100.0 * k * left.y), unit(1, -1));
+        eggTo(at(100 + 100.0 * k * right.x, 250 + 100.0 * k * right.y), unit(-1, -1));
+    }
+    if (window(a, 1600, 1820, 20)) {
+        // A ring of twelve closing in.
+        const ulk::vector4 v = turnedUp(30.0f * static_cast<float>((a - 1600) / 20 + 1));
+        spawnEggLaser(at(650.0 * v.x, 650.0 * v.y), reversed(v));
+    }
+}
+
+// ---------------------------------------------------------------- Wave4
+
+Wave4::Wave4() { setPreset(NARROW); }
+
+void Wave4::process(int32_t a) {
+    if (a > 2200) {
+        end();
+        return;
+    }
+    blockRain(a, 50, 280, 500, &mediumBlock);
+    if (a % 100 == 0) blockOrGround(200, 500, (a / 100) % 2 == 0);
+    if (listed(a, {200, 600, 920, 1240, 1520, 1760})) zabFormationA();
+    if (listed(a, {400, 800, 1080, 1400, 1640, 1880})) zabFormationB();
+}
+
+// ---------------------------------------------------------------- Wave5
+
+Wave5::Wave5() { setPreset(NARROW); }
+
+void Wave5::process(int32_t a) {
+    if (a > 2600) {
+        end();
+        return;
+    }
+    blockRain(a, 110, 220, 500, &mediumBlock);
+    if (a % 150 == 0) blockOrGround(150, 500, (a / 150) % 2 == 0);
+    if (window(a, 180, 2799, 70)) {
+        // An arrowhead whose outer ends fly fastest.
+        static const float speeds[11] = {5.5f, 4.5f, 3.8f, 3.2f, 2.9f, 2.7f, 2.9f, 3.2f, 3.8f, 4.5f, 5.5f};
+        for (int i = 0; i < 11; ++i) spawnFighterStraight(at(600, 350 - 70 * i), LEFT, speeds[i]);
+    }
+    if (a == 500)
+        for (int i = 0; i < 5; ++i) spawnShellBurstMissile(at(-600, 300 - 150 * i), RIGHT);
+    if (a == 740)
+        for (int i = 0; i < 7; ++i) spawnShellBurstMissile(at(-660, 360 - 120 * i), RIGHT);
+    if (window(a, 900, 1020, 20)) {
+        const ulk::vector4 v = turnedUp(30.0f * static_cast<float>((a - 900) / 20));
+        spawnEggLaser(at(600.0 * v.x - 150, 600.0 * v.y), reversed(v));
+    }
+    if (window(a, 1400, 1520, 20)) {
+        const ulk::vector4 v = turnedUp(30.0f * static_cast<float>((a - 1400) / 20));
+        spawnEggLaser(at(630.0 * v.x - 150, 630.0 * v.y), reversed(v));
+    }
+    if (listed(a, {2040, 2160, 2280})) {
+        const int32_t k = (a - 2000) / 120;
+        for (int i = 0; i < 13; ++i) spawnZabRush(at(-200 - 60 * k, 360 - 60 * i));
     }
 }
 

@@ -25,6 +25,27 @@ public:
     void process(int32_t a) override;
 };
 
+class Wave3 : public IWave {
+public:
+    Wave3();
+    explicit Wave3(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave4 : public IWave {
+public:
+    Wave4();
+    explicit Wave4(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave5 : public IWave {
+public:
+    Wave5();
+    explicit Wave5(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
 }  // namespace horde
 }  // namespace rule
 }  // namespace zorvan

@@ -5,10 +5,15 @@
 #include "zorvan/actors/Blocks.h"
 #include "zorvan/actors/Egg.h"
 #include "zorvan/actors/Fighter.h"
+#include "zorvan/actors/Hatch.h"
+#include "zorvan/actors/HatchControler.h"
+#include "zorvan/actors/LargeCarrier.h"
+#include "zorvan/actors/RuleGrounds.h"
 #include "zorvan/actors/Shell.h"
 #include "zorvan/actors/SpawnFactory.h"
 #include "zorvan/actors/WeakIterator.h"
 #include "zorvan/actors/Zab.h"
+#include "ulk/Random.h"
 #include "zorvan/core/StageState.h"
 #include "zorvan/actors/support/EnemyKit.h"
 
@@ -120,6 +125,94 @@ TEST_F(SpawnFactoryTest, BlocksByPhase) {
         EXPECT_FLOAT_EQ(b->bound.max.x, 700);
         EXPECT_FLOAT_EQ(b->bound.min.y, -700);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zorvan;
+
+class PlatformFactoryTest : public SpawnFactoryTest {
+protected:
+    PlatformFactoryTest() { setStageGenerator(new ulk::Random(3)); }
+    ~PlatformFactoryTest() override { setStageGenerator(nullptr); }
+};
+
+TEST_F(PlatformFactoryTest, GroundDrawsSixAndIgnoresThePhase) {
+    for (bool late : {false, true}) {
+        setLatePhase(late);
+        const uint32_t before = getStageGenerator()->getDrawCount();
+        rule::LargeBlockGround* g = spawnLargeBlockGround(at, ulk::vector4(0, -0.05f, 0, 1));
+        EXPECT_EQ(getStageGenerator()->getDrawCount() - before, 6u);
+        expectAt(g->getPosition());
+        EXPECT_FLOAT_EQ(g->velocity.y, -0.05f);
+        EXPECT_FLOAT_EQ(g->acceleration.y, -0.02f);
+        EXPECT_FLOAT_EQ(g->maxSpeed, 1.5f);
+        EXPECT_FLOAT_EQ(g->bound.max.x, 1000);
+        EXPECT_FLOAT_EQ(g->bound.min.z, -1000);
+    }
+}
+
+TEST_F(PlatformFactoryTest, RushFighterPlatformPlacesFourHatches) {
+    setLatePhase(true);
+    const uint32_t before = getStageGenerator()->getDrawCount();
+    rule::LargeSpinningGround* p = spawnRushFighterHatches(at, ulk::vector4(1, 0, 0, 1), 0.6f);
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), before);
+    expectAt(p->getPosition());
+    EXPECT_FLOAT_EQ(p->bound.max.x, 750);
+    std::vector<LargeHatch*> hatches = game.all<LargeHatch>();
+    ASSERT_EQ(hatches.size(), 4u);
+    const float place[4][2] = {{70, 0}, {0, 70}, {-70, 0}, {0, -70}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        Hatch_GenRushFighter* c = dynamic_cast<Hatch_GenRushFighter*>(hatches[i]->getControler().get());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->wait, 40 * (i + 1));
+        EXPECT_EQ(c->interval, 160);
+        EXPECT_FALSE(c->followDrift);
+        EXPECT_EQ(hatches[i]->getParent(), p);
+        EXPECT_FLOAT_EQ(hatches[i]->getRelativePosition().x, place[i][0]);
+        EXPECT_FLOAT_EQ(hatches[i]->getRelativePosition().y, place[i][1]);
+        EXPECT_EQ(hatches[i]->getGroup(), p->getGroup());
+        EXPECT_TRUE(hatches[i]->upgraded);
+    }
+    EXPECT_NEAR(hatches[2]->direction.x, -1, 1e-5);
+    EXPECT_EQ(game.all<rule::Ground_Enemy4_Linkage>().size(), 1u);
+}
+
+TEST_F(PlatformFactoryTest, SmallHatchPlatforms) {
+    rule::MediumSpinningGround* lasers = spawnLaserHatches(at, ulk::vector4(0, -1, 0, 1), 0.5f);
+    EXPECT_FLOAT_EQ(lasers->bound.max.y, 700);
+    std::vector<SmallHatch*> hatches = game.all<SmallHatch>();
+    ASSERT_EQ(hatches.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        Hatch_Laser* c = dynamic_cast<Hatch_Laser*>(hatches[i]->getControler().get());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->wait, 260 + 10 * i);
+        EXPECT_FALSE(hatches[i]->upgraded);
+    }
+    EXPECT_FLOAT_EQ(hatches[1]->getRelativePosition().y, 50);
+
+    spawnMiniMineHatches(at, ulk::vector4(0, -1, 0, 1), 0.9f);
+    hatches = game.all<SmallHatch>();
+    ASSERT_EQ(hatches.size(), 8u);
+    for (int i = 0; i < 4; ++i) {
+        Hatch_MiniMine* c = dynamic_cast<Hatch_MiniMine*>(hatches[4 + i]->getControler().get());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->wait, 60 + 40 * i);
+        EXPECT_EQ(c->interval, 160);
+    }
+    EXPECT_EQ(game.all<rule::Ground_Enemy4_Linkage>().size(), 2u);
+}
+
+TEST_F(PlatformFactoryTest, CarrierTakesItsDirectionBeforeItsPlace) {
+    LargeCarrier* c = spawnLargeCarrierGenFighter(at, ulk::vector4(0, 1, 0, 1));
+    ASSERT_NE(dynamic_cast<LargeCarrier_GenFighter*>(c->getControler().get()), nullptr);
+    expectAt(c->getPosition());
+    EXPECT_NEAR(c->direction.y, 1, 1e-5);
+    EXPECT_FLOAT_EQ(c->bound.max.x, 1200);
+    EXPECT_FALSE(c->upgraded);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zorvan/actors/Blocks.h"
 #include "zorvan/actors/Egg.h"
 #include "zorvan/actors/Fighter.h"
+#include "zorvan/actors/RuleGrounds.h"
 #include "zorvan/actors/Shell.h"
 #include "zorvan/actors/WeakIterator.h"
 #include "zorvan/actors/Zab.h"
@@ -71,6 +72,8 @@ protected:
             s.kind = gravity ? "gravity" : "burst";
             s.dx = sh->direction.x;
             s.dy = sh->direction.y;
+        } else if (dynamic_cast<rule::LargeBlockGround*>(o)) {
+            s.kind = "ground";
         } else if (dynamic_cast<LargeBlock*>(o)) {
             s.kind = "large";
         } else if (dynamic_cast<MediumBlock*>(o)) {
@@ -88,7 +91,7 @@ protected:
         } else {
             return;  // parts and the like
         }
-        const ulk::vector4& p = dynamic_cast<IEnemy*>(o)->getPosition();
+        const ulk::vector4& p = o->getPosition();
         s.x = p.x;
         s.y = p.y;
         spawns.push_back(s);
@@ -103,7 +106,7 @@ protected:
     std::vector<Spawn> enemiesAt(int32_t frame) const {
         std::vector<Spawn> found;
         for (const Spawn& s : at(frame))
-            if (s.kind != "medium" && s.kind != "large") found.push_back(s);
+            if (s.kind != "medium" && s.kind != "large" && s.kind != "ground") found.push_back(s);
         return found;
     }
     std::map<std::string, int> counts() const {
@@ -158,6 +161,9 @@ TEST_F(HordeWaveTest, RuleMakesEachBuiltWaveByNumber) {
     EXPECT_NE(dynamic_cast<rule::horde::Wave1*>(rule::horde::createWave(16)), nullptr);
     EXPECT_NE(dynamic_cast<rule::horde::Wave2*>(rule::horde::createWave(2)), nullptr);
     EXPECT_NE(dynamic_cast<rule::horde::Wave2*>(rule::horde::createWave(17)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave3*>(rule::horde::createWave(3)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave4*>(rule::horde::createWave(19)), nullptr);
+    EXPECT_NE(dynamic_cast<rule::horde::Wave5*>(rule::horde::createWave(5)), nullptr);
 }
 
 // ---------------------------------------------------------------- Wave1
@@ -317,6 +323,120 @@ TEST_F(HordeWaveTest, Wave2EndsAfter2000AndStreams) {
     match.steps(3);
     checkStream(*wave, "class zorvan::rule::horde::Wave2");
     EXPECT_EQ(lastFrameSeen(wave, 2500), 2001);
+}
+
+// ---------------------------------------------------------------- Wave3
+
+TEST_F(HordeWaveTest, Wave3TerrainByNinetiesAndEggs) {
+    rule::horde::Wave3& wave = *new rule::horde::Wave3();  // the match owns it
+    run(wave, 0, 2300);
+    // Terrain where floor(a / 90) mod 4 = 0 among the multiples of 110; 880
+    // (880 / 110 = 8) is a plain block.
+    EXPECT_EQ(framesOf("ground"), (std::vector<int32_t>{0, 440, 770, 1100, 1870, 2200}));
+    ASSERT_EQ(at(880).size(), 3u);  // the block row, then two eggs
+    EXPECT_EQ(at(880)[0].kind, "large");
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["egg"], 10 + 14 + 10 + 12);
+    EXPECT_EQ(c["large"] + c["ground"], 2200 / 110 + 1);
+    EXPECT_EQ(c["medium"], 2200 / 30 + 1);
+
+    const std::vector<Spawn> first = enemiesAt(320);  // k = 0
+    ASSERT_EQ(first.size(), 2u);
+    const float r = 300 / std::sqrt(2.0f);
+    expectNear(first[0], -100 - r, -250 - r);
+    expectNear(first[1], 100 + r, -250 - r);
+    EXPECT_NEAR(first[0].dx, 1 / std::sqrt(2.0f), 1e-5);
+    const std::vector<Spawn> later = enemiesAt(360);  // k = 1: 100 along n(-1, 0.7)
+    ASSERT_EQ(later.size(), 2u);
+    const float n = std::sqrt(1.49f);
+    expectNear(later[0], -100 - 100 / n - r, -250 + 70 / n - r);
+
+    const std::vector<Spawn> top = enemiesAt(1200);
+    ASSERT_EQ(top.size(), 2u);
+    expectNear(top[0], -100 - r, 250 + r);
+
+    // The ring: 30 degrees at 1600, from above left, flying in.
+    const std::vector<Spawn> ring = enemiesAt(1600);
+    ASSERT_EQ(ring.size(), 1u);
+    expectNear(ring[0], -325, 650 * std::sqrt(3.0f) / 2);
+    EXPECT_NEAR(ring[0].dx, 0.5f, 1e-5);
+    EXPECT_NEAR(ring[0].dy, -std::sqrt(3.0f) / 2, 1e-5);
+}
+
+// ---------------------------------------------------------------- Wave4
+
+TEST_F(HordeWaveTest, Wave4ZabFormations) {
+    rule::horde::Wave4& wave = *new rule::horde::Wave4();
+    run(wave, 0, 0);
+    // Medium block (2 draws), then terrain (2 draws and the ground's 6).
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), 10u);
+    run(wave, 1, 2300);
+    EXPECT_EQ(counts()["zab"], 12 * 12);
+    EXPECT_EQ(framesOf("ground"), (std::vector<int32_t>{0, 200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200}));
+    EXPECT_EQ(at(100)[0].kind, "medium");
+    EXPECT_EQ(at(100)[1].kind, "large");
+
+    const std::vector<Spawn> a = enemiesAt(200);
+    ASSERT_EQ(a.size(), 12u);
+    expectNear(a[0], 120, 280);
+    expectNear(a[2], 320, 280);
+    expectNear(a[3], 120, -280);
+    expectNear(a[8], -320, 280);
+    expectNear(a[11], -320, -280);
+    const std::vector<Spawn> b = enemiesAt(400);
+    ASSERT_EQ(b.size(), 12u);
+    expectNear(b[0], -370, 300);
+    expectNear(b[5], -370, -300);
+    expectNear(b[6], 370, 300);
+}
+
+// ---------------------------------------------------------------- Wave5
+
+TEST_F(HordeWaveTest, Wave5ArrowheadsShellsEggsAndZabs) {
+    rule::horde::Wave5* wave = new rule::horde::Wave5();
+    EXPECT_EQ(lastFrameSeen(wave, 3000), 2601);
+    spawns.clear();
+    setStageGenerator(new ulk::Random(seed));
+    rule::horde::Wave5& again = *new rule::horde::Wave5();
+    run(again, 0, 2800);
+    std::map<std::string, int> c = counts();
+    // Arrowheads at 210 ... 2590; none at 2800, past the end.
+    EXPECT_EQ(c["fighter"], 11 * 35);
+    EXPECT_TRUE(at(2800).empty());
+    EXPECT_EQ(c["burst"], 12);
+    EXPECT_EQ(c["egg"], 14);
+    EXPECT_EQ(c["zab"], 39);
+
+    const std::vector<Spawn> arrow = enemiesAt(210);
+    ASSERT_EQ(arrow.size(), 11u);
+    expectNear(arrow[10], 600, -350);
+    EXPECT_FLOAT_EQ(arrow[0].speed, 5.5f);
+    EXPECT_FLOAT_EQ(arrow[5].speed, 2.7f);
+    EXPECT_NEAR(arrow[5].dx, -1, 1e-5);
+
+    const std::vector<Spawn> shells = enemiesAt(740);
+    ASSERT_EQ(shells.size(), 7u);
+    expectNear(shells[6], -660, -360);
+    const std::vector<Spawn> egg = enemiesAt(900);  // 0 degrees: from the top
+    ASSERT_EQ(egg.size(), 1u);
+    expectNear(egg[0], -150, 600);
+    EXPECT_NEAR(egg[0].dy, -1, 1e-5);
+    const std::vector<Spawn> zabs = enemiesAt(2160);
+    ASSERT_EQ(zabs.size(), 13u);
+    expectNear(zabs[0], -260, 360);
+    expectNear(zabs[12], -260, -360);
+    EXPECT_EQ(framesOf("ground").front(), 0);
+    EXPECT_EQ(at(150)[0].kind, "large");
+}
+
+TEST_F(HordeWaveTest, Waves3To5StreamForms) {
+    rule::horde::Wave3* w3 = new rule::horde::Wave3();
+    rule::horde::Wave4* w4 = new rule::horde::Wave4();
+    rule::horde::Wave5* w5 = new rule::horde::Wave5();
+    match.steps(2);
+    checkStream(*w3, "class zorvan::rule::horde::Wave3");
+    checkStream(*w4, "class zorvan::rule::horde::Wave4");
+    checkStream(*w5, "class zorvan::rule::horde::Wave5");
 }
 
 }  // namespace
