@@ -115,6 +115,12 @@ TEST_F(TitleTest, OnlyOneFadeAtATime) {
     EXPECT_NE(nullptr, dynamic_cast<FadeToExitPanel*>(getScreens().fade));
 }
 
+// Until the start dialog exists, "start" fades into a local match.
+TEST_F(TitleTest, StartFadesIntoALocalMatch) {
+    click(findButton(getScreens().topLayer, L"start"));
+    EXPECT_NE(nullptr, dynamic_cast<FadeToGameWindow*>(getScreens().fade));
+}
+
 class ReplayErrorTest : public TitleTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ReplayErrorTest, BadReplayLeavesTheTitleWithAnErrorDialog) {
