@@ -23,6 +23,7 @@ ZORVAN_REGISTER_OBJECT(Wave4, "class zorvan::rule::horde::Wave4");
 ZORVAN_REGISTER_OBJECT(Wave5, "class zorvan::rule::horde::Wave5");
 ZORVAN_REGISTER_OBJECT(Wave6, "class zorvan::rule::horde::Wave6");
 ZORVAN_REGISTER_OBJECT(Wave7, "class zorvan::rule::horde::Wave7");
+ZORVAN_REGISTER_OBJECT(Wave8, "class zorvan::rule::horde::Wave8");
 
 namespace {
 
@@ -41,6 +42,7 @@ struct Makers {
         setWaveMaker(5, &make<Wave5>);
         setWaveMaker(6, &make<Wave6>);
         setWaveMaker(7, &make<Wave7>);
+        setWaveMaker(8, &make<Wave8>);
     }
 } makers;
 
@@ -376,6 +378,35 @@ void Wave7::process(int32_t a) {
         const float t3 = getStageRandom();
         spawnRushFighterHatches(ulk::vector4(650 * side, 250 * t2 - 50, 0, 1),
                                 ulk::vector4(-1.2f * side, 1.2f * 0.4f * t1, 0, 1), 0.6f * t3);
+    }
+}
+
+// ---------------------------------------------------------------- Wave8
+
+Wave8::Wave8() { setPreset(WIDE); }
+
+void Wave8::process(int32_t a) {
+    if (a > 3000) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 280, 600, &mediumBlock);
+    if (a == 200) {
+        spawnLargeCarrierGenFighter(at(390, -700), UP);
+        spawnLargeCarrierGenFighter(at(-390, -700), UP);
+    }
+    if (a == 450) {
+        spawnLargeCarrierGenFighter(at(170, -900), UP);
+        spawnLargeCarrierGenFighter(at(-170, -900), UP);
+    }
+    if (a == 1200) {
+        spawnLargeCarrierGenFighter(at(350, -800), UP);
+        spawnLargeCarrierGenFighter(at(-350, -800), UP);
+    }
+    if (a == 1800) {
+        spawnLargeCarrierGenFighter(at(390, -1000), UP);
+        spawnLargeCarrierGenFighter(at(0, -900), UP);
+        spawnLargeCarrierGenFighter(at(-390, -1000), UP);
     }
 }
 

@@ -60,6 +60,13 @@ public:
     void process(int32_t a) override;
 };
 
+class Wave8 : public IWave {
+public:
+    Wave8();
+    explicit Wave8(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
 }  // namespace horde
 }  // namespace rule
 }  // namespace zorvan

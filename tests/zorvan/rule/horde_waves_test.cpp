@@ -10,6 +10,7 @@
 #include "zorvan/actors/Blocks.h"
 #include "zorvan/actors/Egg.h"
 #include "zorvan/actors/Fighter.h"
+#include "zorvan/actors/LargeCarrier.h"
 #include "zorvan/actors/RuleGrounds.h"
 #include "zorvan/actors/Shell.h"
 #include "zorvan/actors/WeakIterator.h"
@@ -474,6 +475,19 @@ TEST_F(HordeWaveTest, Waves6And7HatchPlatforms) {
         EXPECT_EQ(frames.size(), c.platforms);
         EXPECT_EQ(lastFrameSeen(w, 4000), c.end);
     }
+}
+
+TEST_F(HordeWaveTest, Wave8Carriers) {
+    rule::IWave* w = rule::horde::createWave(8);
+    ASSERT_NE(dynamic_cast<rule::horde::Wave8*>(w), nullptr);
+    EXPECT_FLOAT_EQ(match.areaMax.x, 100);
+    for (int32_t a = 0; a <= 3000; ++a) w->process(a);
+    std::vector<LargeCarrier*> carriers = match.all<LargeCarrier>();
+    ASSERT_EQ(carriers.size(), 9u);
+    EXPECT_FLOAT_EQ(carriers[0]->getPosition().x, 390);
+    EXPECT_FLOAT_EQ(carriers[1]->getPosition().x, -390);
+    EXPECT_FLOAT_EQ(carriers[7]->getPosition().y, -900);
+    EXPECT_NEAR(carriers[8]->direction.y, 1, 1e-5);
 }
 
 }  // namespace
