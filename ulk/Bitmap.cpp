@@ -329,7 +329,7 @@ bool Bitmap::encodeTGA(std::vector<unsigned char>& out) const {
     put8(out, 0);   // id length
     put8(out, 0);   // colour map type
     put8(out, 10);  // run-length true colour
-    for (int i = 0; i < 5; ++i) put8(out, 0);  // colour map specification
+    for (int i = 0; i < 5; ++i) put8(out, 0);  // colour map fields
     put16(out, 0);  // x origin
     put16(out, 0);  // y origin
     put16(out, static_cast<unsigned>(getWidth()));

@@ -77,7 +77,7 @@ TEST(BitmapTga, FiveEqualThenThreeDifferent) {
     Bytes out;
     ASSERT_TRUE(b.encodeTGA(out));
     Bytes want = {0, 0, 10,          // no id, no colour map, run-length true colour
-                  0, 0, 0, 0, 0,     // colour map specification
+                  0, 0, 0, 0, 0,     // colour map fields
                   0, 0, 0, 0,        // origin
                   8, 0, 1, 0,        // width 8, height 1
                   32, 8,             // 32 bits, 8 alpha bits
