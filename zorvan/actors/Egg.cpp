@@ -21,20 +21,7 @@
 
 namespace zorvan {
 
-ZORVAN_REGISTER_OBJECT(Egg, "class zorvan::Egg");
-ZORVAN_REGISTER_OBJECT(Egg::Parts, "class zorvan::Egg::Parts");
-ZORVAN_REGISTER_CONTROLER(Egg_Mine, "class zorvan::Egg_Mine");
-ZORVAN_REGISTER_CONTROLER(Egg_Missile, "class zorvan::Egg_Missile");
-ZORVAN_REGISTER_CONTROLER(Egg_Laser, "class zorvan::Egg_Laser");
-
-namespace {
-
-struct PlateSpec {
-    int half;
-    ulk::vector4 min;
-    ulk::vector4 max;
-};
-const PlateSpec kPlates[6] = {
+const PodPlate kPodPlates[6] = {
     {0, ulk::vector4(-15, 10, -25, 1), ulk::vector4(15, 40, 25, 1)},
     {0, ulk::vector4(10, 0, -15, 1), ulk::vector4(30, 30, 15, 1)},
     {0, ulk::vector4(-30, 0, -15, 1), ulk::vector4(-10, 30, 15, 1)},
@@ -43,12 +30,17 @@ const PlateSpec kPlates[6] = {
     {1, ulk::vector4(-30, -30, -15, 1), ulk::vector4(-10, 0, 15, 1)},
 };
 
-void setY(ChildLayer* half, float y) {
+void setHalfY(ChildLayer* half, float y) {
     const ulk::vector4& r = half->getRelativePosition();
     half->setPosition(ulk::vector4(r.x, y, r.z, r.w));
 }
 
-}  // namespace
+ZORVAN_REGISTER_OBJECT(Egg, "class zorvan::Egg");
+ZORVAN_REGISTER_OBJECT(Egg::Parts, "class zorvan::Egg::Parts");
+ZORVAN_REGISTER_CONTROLER(Egg_Mine, "class zorvan::Egg_Mine");
+ZORVAN_REGISTER_CONTROLER(Egg_Missile, "class zorvan::Egg_Missile");
+ZORVAN_REGISTER_CONTROLER(Egg_Laser, "class zorvan::Egg_Laser");
+
 
 void Egg::Parts::onCollide(CollideMessage* message) {
     ChildEnemy::onCollide(message);
@@ -75,9 +67,9 @@ Egg::Egg(const boost::intrusive_ptr<IControler>& controler)
         Parts* p = new Parts();
         p->setLife(5);
         p->chargeBonus = 0;
-        p->setParent(halves[kPlates[i].half]);
+        p->setParent(halves[kPodPlates[i].half]);
         p->setGroup(getGroup());
-        p->setBox(ulk::Box(kPlates[i].min, kPlates[i].max));
+        p->setBox(ulk::Box(kPodPlates[i].min, kPodPlates[i].max));
         plates[i] = p;
     }
     setControler(controler);
@@ -127,23 +119,23 @@ void Egg::onUpdate(UpdateMessage* message) {
     if (shellState == 1) {
         if (ChildLayer* h = halves[0]) {
             const float y = h->getRelativePosition().y + 1;
-            setY(h, y);
+            setHalfY(h, y);
             if (std::fabs(y) >= 25) shellState = 0;
         }
         if (ChildLayer* h = halves[1]) {
             const float y = h->getRelativePosition().y - 1;
-            setY(h, y);
+            setHalfY(h, y);
             if (std::fabs(y) >= 25) shellState = 0;
         }
     } else if (shellState == 2) {
         if (ChildLayer* h = halves[0]) {
             const float y = std::max(h->getRelativePosition().y - 1, 0.0f);
-            setY(h, y);
+            setHalfY(h, y);
             if (y == 0) shellState = 0;
         }
         if (ChildLayer* h = halves[1]) {
             const float y = std::min(h->getRelativePosition().y + 1, 0.0f);
-            setY(h, y);
+            setHalfY(h, y);
             if (y == 0) shellState = 0;
         }
     }

@@ -13,6 +13,17 @@ namespace zorvan {
 
 class ChildLayer;
 
+// The six plates of a two-halved pod (the egg's; the laser turret borrows
+// them): the half they hang on and their box.
+struct PodPlate {
+    int half;
+    ulk::vector4 min;
+    ulk::vector4 max;
+};
+extern const PodPlate kPodPlates[6];
+// Moves a pod half along its own y, keeping the rest of its position.
+void setHalfY(ChildLayer* half, float y);
+
 // An armoured pod: a core inside six plates on two hinged halves. It glides
 // in spinning, opens, attacks, closes and backs away out of the field.
 class Egg : public HaveVelocity<HaveDirection<Enemy>> {

@@ -7,6 +7,7 @@
 
 #include "ulk/streamio.h"
 #include "zorvan/actors/Blocks.h"
+#include "zorvan/actors/Egg.h"
 #include "zorvan/actors/Impact.h"
 #include "zorvan/actors/Laser.h"
 #include "zorvan/actors/Layer.h"
@@ -22,28 +23,6 @@ ZORVAN_REGISTER_OBJECT(LaserTurret, "class zorvan::LaserTurret");
 ZORVAN_REGISTER_OBJECT(LaserTurret::Parts, "class zorvan::LaserTurret::Parts");
 ZORVAN_REGISTER_CONTROLER(LaserTurret_Normal, "class zorvan::LaserTurret_Normal");
 
-namespace {
-
-struct PartSpec {
-    int half;
-    ulk::vector4 min;
-    ulk::vector4 max;
-};
-const PartSpec kParts[6] = {
-    {0, ulk::vector4(-15, 10, -25, 1), ulk::vector4(15, 40, 25, 1)},
-    {0, ulk::vector4(10, 0, -15, 1), ulk::vector4(30, 30, 15, 1)},
-    {0, ulk::vector4(-30, 0, -15, 1), ulk::vector4(-10, 30, 15, 1)},
-    {1, ulk::vector4(-15, -40, -25, 1), ulk::vector4(15, -10, 25, 1)},
-    {1, ulk::vector4(10, -30, -15, 1), ulk::vector4(30, 0, 15, 1)},
-    {1, ulk::vector4(-30, -30, -15, 1), ulk::vector4(-10, 0, 15, 1)},
-};
-
-void setY(ChildLayer* half, float y) {
-    const ulk::vector4& r = half->getRelativePosition();
-    half->setPosition(ulk::vector4(r.x, y, r.z, r.w));
-}
-
-}  // namespace
 
 void LaserTurret::Parts::onDamage(DamageMessage* message) {
     if (isFraction(message->source)) ChildGround::onDamage(message);
@@ -64,9 +43,9 @@ LaserTurret::LaserTurret(const boost::intrusive_ptr<IControler>& controler)
     }
     for (int i = 0; i < 6; ++i) {
         Parts* p = new Parts();
-        p->setParent(halves[kParts[i].half]);
+        p->setParent(halves[kPodPlates[i].half]);
         p->setGroup(getGroup());
-        p->setBox(ulk::Box(kParts[i].min, kParts[i].max));
+        p->setBox(ulk::Box(kPodPlates[i].min, kPodPlates[i].max));
         parts[i] = p;
     }
     setControler(controler);
@@ -119,24 +98,24 @@ void LaserTurret::onUpdate(UpdateMessage* message) {
         case 1:
             if (ChildLayer* h = halves[0]) {
                 const float y = h->getRelativePosition().y + 1;
-                setY(h, y);
+                setHalfY(h, y);
                 if (std::fabs(y) >= 15) shellState = 3;
             }
             if (ChildLayer* h = halves[1]) {
                 const float y = h->getRelativePosition().y - 1;
-                setY(h, y);
+                setHalfY(h, y);
                 if (std::fabs(y) >= 15) shellState = 3;
             }
             break;
         case 2:
             if (ChildLayer* h = halves[0]) {
                 const float y = std::max(h->getRelativePosition().y - 1, 0.0f);
-                setY(h, y);
+                setHalfY(h, y);
                 if (y == 0) shellState = 0;
             }
             if (ChildLayer* h = halves[1]) {
                 const float y = std::min(h->getRelativePosition().y + 1, 0.0f);
-                setY(h, y);
+                setHalfY(h, y);
                 if (y == 0) shellState = 0;
             }
             break;
