@@ -81,7 +81,7 @@ TEST_F(InputServerTest, LobbyAdmissionAssignsRisingSidsAndListsEveryone) {
     // The first hears of the second through the relay, with its round time.
     const MessageList seen = first.roundsUntil([](const NMessage& m) { return isType(m, NMessage::ENTRY) && m.getSender() == 2; });
     EXPECT_EQ("ben", seen.back().getName());
-    // Every batch repeats the last round time of each connection.
+    // Round times reach everyone too.
     first.roundsUntil([](const NMessage& m) { return isType(m, NMessage::PING) && m.getSender() == 2; });
 }
 
@@ -276,7 +276,8 @@ TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBo
     Deadline d(8000);
     while (!d.passed() && !find(seen, NMessage::DISCONNECT, 2)) {
         talker.send(lines);
-        seen = talker.read();
+        // The server sends as things come: a reader takes all there is.
+        seen = talker.drain(20);
     }
     EXPECT_TRUE(find(seen, NMessage::DISCONNECT, 2));
     EXPECT_EQ(1u, server->getClientCount());
