@@ -9,6 +9,8 @@
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/GameObject.h"
+#include "zorvan/core/Object.h"
 #include "zorvan/core/ShellServices.h"
 #include "zorvan/core/StreamCheck.h"
 #include "zorvan/net/Connection.h"
@@ -164,6 +166,11 @@ void InputClientIP::writeSessions(ulk::bostream& out) const {
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
     ulk::writeInt32(out, static_cast<uint32_t>(received_.size()));
     for (const NMessage& m : received_) writeMessage(out, m);
+    // The object id and group counters: a joiner takes them over once the
+    // whole match is read, so that both hand out the same ids from then on
+    // (the ids read only tell the largest live one).
+    ulk::writeInt32(out, getObjectIdCounter());
+    ulk::writeInt32(out, getGroupCounter());
 }
 
 void InputClientIP::readSessions(ulk::bistream& in) {
@@ -188,9 +195,14 @@ void InputClientIP::readSessions(ulk::bistream& in) {
     } catch (const NetworkError& e) {
         throw Error(std::string("InputClientIP::readSessions() : ") + e.what());
     }
+    uint32_t idCounter = 0, groupCounter = 0;
+    ulk::readInt32(in, idCounter);
+    ulk::readInt32(in, groupCounter);
+    checkRead(in, "InputClientIP::readSessions()");
     for (const auto& s : active) addSession(s);
     for (const auto& s : departed) departed_[s->getSID()] = s;
     delay_ = delay;
+    restoredCounters_ = {idCounter, groupCounter};
     for (const NMessage& m : messages)
         if (m.getType() == NMessage::LEAVE) leaving_.insert(static_cast<int32_t>(m.getSender()));
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
@@ -500,7 +512,14 @@ bool InputClientIP::handleMessage(const NMessage& m) {
         case NMessage::STATE:
             if (services) services->startGameFromStream(m.getBlob());
             // A joiner comes into a started match: a START changes nothing.
-            if (getCurrentGame()) started_ = true;
+            if (IGame* restored = getCurrentGame()) {
+                started_ = true;
+                // Never below an id in play: those must stay unique.
+                uint32_t counter = restoredCounters_.first;
+                for (const GameObject* o : restored->getObjects()) counter = std::max(counter, o->getId());
+                setObjectIdCounter(counter);
+                setGroupCounter(restoredCounters_.second);
+            }
             settlePending();
             sendMessage(NMessage::makeNotice("state restored"));
             return true;

@@ -43,8 +43,8 @@ public:
     void run() override;
 
     // Active sessions (with those whose entry frame is still ahead) in form
-    // A, departed sessions in form A, the delay, then the received queue in
-    // wire form.
+    // A, departed sessions in form A, the delay, the received queue in wire
+    // form, then the object id and group counters (uint32 each).
     void writeSessions(ulk::bostream& out) const override;
     void readSessions(ulk::bistream& in) override;
     // Active and departed sessions together in ascending SID, form B.
@@ -101,6 +101,8 @@ private:
     // Participants whose LEAVE is known: their streams get no more words
     // and run until the LEAVE frame on every machine.
     std::set<int32_t> leaving_;
+    // The object id and group counters of the last snapshot read.
+    std::pair<uint32_t, uint32_t> restoredCounters_{0, 0};
     WakeEvent wake_;
     std::atomic<bool> stop_;
     int32_t localSID_;

@@ -91,6 +91,9 @@ struct Board {
     std::atomic<int64_t> joinMs[kMaxMachines];      // connect() duration of a joiner
     std::atomic<int64_t> longestGapUs[kMaxMachines];  // longest time between two frames
     std::atomic<uint64_t> digest[kMaxMachines][kMaxFrames];
+    // The input side alone: every session's consumed words and frames, and
+    // the id counters.
+    std::atomic<uint64_t> inputDigest[kMaxMachines][kMaxFrames];
     char error[kMaxMachines][160];
 };
 
@@ -218,7 +221,7 @@ private:
 // counters and the pause flags are this machine's own), with every
 // session's consumed words and frames instead of the input client's queues
 // and round times.
-inline uint64_t digestState(zorvan::Game& game) {
+inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     // One buffer per process, reused: a frame's snapshot is written into it
     // and read back from it.
     static zorvan::Deserializer in;
@@ -253,6 +256,12 @@ inline uint64_t digestState(zorvan::Game& game) {
         zorvan::NMessage m;
         zorvan::readMessage(in, m);
     }
+    // The counters that number the objects and groups made from now on.
+    uint32_t counters[2] = {0, 0};
+    ulk::readInt32(in, counters[0]);
+    ulk::readInt32(in, counters[1]);
+    h = fnv(h, counters, sizeof(counters));
+    if (inputPart) *inputPart = h | 1;
     zorvan::Serializer camera, light;
     game.getCamera()->serialize(camera);
     game.getLight()->serialize(light);
@@ -394,14 +403,10 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             lastFrameUs = t;
             const int32_t f = game.getFrame();
             if (board.firstFrame[index].load() < 0) board.firstFrame[index] = f;
-            if (f < kMaxFrames && !std::getenv("LOCKSTEP_NODIGEST")) board.digest[index][f] = digestState(game);
-            if (const char* dump = std::getenv("LOCKSTEP_DUMP")) {
-                if (std::atoi(dump) == f) {
-                    zorvan::Serializer out;
-                    game.serialize(out);
-                    std::ofstream(std::string("/tmp/i12dump_") + std::to_string(index) + ".bin", std::ios::binary)
-                        .write(out.bytes().data(), static_cast<std::streamsize>(out.bytes().size()));
-                }
+            if (f < kMaxFrames) {
+                uint64_t input = 0;
+                board.digest[index][f] = digestState(game, &input);
+                board.inputDigest[index][f] = input;
             }
             board.frame[index] = f;
             if (spec.paced) {
