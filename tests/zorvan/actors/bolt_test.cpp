@@ -163,10 +163,5 @@ TEST_F(BoltTest, StreamFormsAndRoundTripContinueTheSlideInStep) {
     EXPECT_EQ(copy->fin, b->fin);
     EXPECT_EQ(copy->roll, 10);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *b);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 5);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*b, 5);
 }

@@ -24,15 +24,6 @@ using namespace zorvan::test;
 
 namespace {
 
-class Bulk : public Sphere {
-public:
-    Bulk(uint16_t kind, float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {}
-    float getVolume() const override { return volume_; }
-
-private:
-    float volume_;
-};
-
 class EggTest : public ::testing::Test {
 protected:
     EggTest() : resource(new RecordingResource()) {
@@ -249,10 +240,5 @@ TEST_F(EggTest, StreamFormsAndRoundTrip) {
     EXPECT_NE(dynamic_cast<Egg_Missile*>(copy->getControler().get()), nullptr);
     registryRoundTrip<Egg::Parts>(game, *e->plates[0]);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *e);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 4);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*e, 4);
 }

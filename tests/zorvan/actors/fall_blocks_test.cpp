@@ -64,13 +64,7 @@ protected:
                 {"class zorvan::StaticGround", record("class zorvan::StaticGround", *still, false)},
                 {"class zorvan::DynamicGround", record("class zorvan::DynamicGround", *ground, true)}};
     }
-    GameObject* read(ulk::bbuffer& b) {
-        clearLinkageQueue();
-        GameObject* o = DeserializeObject(b);
-        game.adopt(o);
-        o->reconstructLinkage();
-        return o;
-    }
+    GameObject* read(ulk::bbuffer& b) { return readObject(game, b); }
 
     EnemyMatch game;
 };
@@ -86,11 +80,7 @@ TEST_F(FallBlocksTest, EachReadsUnderItsOwnNameAndWritesTheSameBytes) {
         SerializeObject(again, *o);
         EXPECT_EQ(hex(again.bytes()), hex(written)) << named.first;
         // The registry's name is the class's, misspelling included.
-        ulk::bbuffer name;
-        ulk::writeString(name, named.first);
-        EXPECT_EQ(hex(std::vector<char>(again.bytes().begin(), again.bytes().begin() + name.size())),
-                  hex(name.bytes()))
-            << named.first;
+        EXPECT_EQ(recordName(*o), named.first);
     }
     ulk::bbuffer b = records()[0].second;
     EXPECT_NE(dynamic_cast<DynamicBlock*>(read(b)), nullptr);

@@ -196,10 +196,5 @@ TEST_F(FighterTest, StreamFormsAndRoundTrip) {
     EXPECT_EQ(copy->spin, 0.5f);
     registryRoundTrip<Fighter::Parts>(game, *f->wings[0]);
 
-    ulk::bbuffer cut;
-    ulk::bbuffer whole;
-    SerializeObject(whole, *f);
-    cut.write(whole.bytes().data(), whole.size() - 2);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*f, 2);
 }

@@ -145,12 +145,7 @@ TEST_F(LargeCarrierTest, StreamFormsRoundTripsAndCutRecords) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->hatches[4], lc->hatches[4]);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *lc);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 1);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*lc, 1);
 
     // The sideways controller exists only in records.
     Bytes side;

@@ -20,15 +20,6 @@ using namespace zorvan::test;
 
 namespace {
 
-class Partner : public Block {
-public:
-    explicit Partner(uint16_t kind) : kind_(kind) {}
-    uint16_t getKind() const override { return kind_; }
-
-private:
-    uint16_t kind_;
-};
-
 class ZabTest : public ::testing::Test {
 protected:
     ZabTest() { resetGlobals(); }

@@ -59,6 +59,16 @@ private:
     ulk::matrix44 matrix_;
 };
 
+// A sphere of a chosen kind and volume at the origin.
+class Bulk : public Sphere {
+public:
+    Bulk(uint16_t kind, float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {}
+    float getVolume() const override { return volume_; }
+
+private:
+    float volume_;
+};
+
 // A debris stand-in: a sphere with a velocity and a life.
 class Piece : public IFraction {
 public:
