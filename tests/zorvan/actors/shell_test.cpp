@@ -260,9 +260,5 @@ TEST_F(ShellTest, StreamFormsAndRoundTrip) {
     ulk::bbuffer cut;
     cut.write(bytes.data(), 10);
     clearLinkageQueue();
-    ulk::bbuffer whole;
-    SerializeObject(whole, *s);
-    ulk::bbuffer shortRecord;
-    shortRecord.write(whole.bytes().data(), whole.size() - 1);
-    EXPECT_THROW(DeserializeObject(shortRecord), Error);
+    expectCutRecordRaises(*s, 1);
 }

@@ -200,15 +200,5 @@ TEST_F(WeakIteratorTest, StreamFormsAndRoundTrip) {
     EXPECT_EQ(g->owner, w);
 
     // A guard whose owner id names a ring: refused.
-    ulk::bbuffer whole;
-    SerializeObject(whole, *w->guards[0]);
-    std::vector<char> wb = whole.bytes();
-    const uint32_t ring = w->outer->getId();
-    for (int i = 0; i < 4; ++i) wb[wb.size() - 4 + i] = static_cast<char>((ring >> (8 * i)) & 0xFF);
-    ulk::bbuffer in;
-    in.write(wb.data(), wb.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(in);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*w->guards[0]).bytes(), 4, w->outer->getId());
 }
