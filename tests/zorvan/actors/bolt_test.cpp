@@ -27,16 +27,7 @@ protected:
     // As a hatch fires it: position, direction, then the construction message.
     Bolt* fire(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                const ulk::vector4& dir = ulk::vector4(1, 0, 0, 0)) {
-        Bolt* b = new Bolt(boost::intrusive_ptr<IControler>(c));
-        b->setPosition(at);
-        b->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, b);
-        game.settle();
-        return b;
-    }
-    template <typename C>
-    C* controlerOf(Bolt* b) {
-        return dynamic_cast<C*>(b->getControler().get());
+        return game.spawn<Bolt>(c, at, dir);
     }
     EnemyMatch game;
 };

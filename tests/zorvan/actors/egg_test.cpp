@@ -26,28 +26,19 @@ namespace {
 
 class EggTest : public ::testing::Test {
 protected:
-    EggTest() : resource(new RecordingResource()) {
-        resetGlobals();
-        setActorResource(resource);
-    }
-    ~EggTest() override { setActorResource(nullptr); }
+    EggTest() { resetGlobals(); }
 
     Egg* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
               const ulk::vector4& dir = ulk::vector4(0, -1, 0, 0)) {
-        Egg* e = new Egg(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        e->setPosition(at);
-        e->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, e);
-        game.settle();
-        return e;
+        return game.spawn<Egg>(c, at, dir);
     }
     void loseAllPlates(Egg* e) {
         for (Egg::Parts* p : e->plates) destroyWith(p, nullptr, 1);
         game.settle();
     }
 
-    boost::intrusive_ptr<RecordingResource> resource;
     EnemyMatch game;
+    RecordingResourceScope resource;
 };
 
 }  // namespace

@@ -28,12 +28,7 @@ protected:
     ~LargeCarrierTest() override { clearLinkageQueue(); }
 
     LargeCarrier* make(IControler* c, const ulk::vector4& dir = ulk::vector4(0, 1, 0, 0)) {
-        LargeCarrier* lc =
-            new LargeCarrier(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        lc->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, lc);
-        game.settle();
-        return lc;
+        return game.construct(new LargeCarrier(boost::intrusive_ptr<IControler>(c)), dir);
     }
 
     EnemyMatch game;

@@ -33,13 +33,7 @@ protected:
 
     WeakIterator* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                        const ulk::vector4& dir = ulk::vector4(0, -1, 0, 0)) {
-        WeakIterator* w =
-            new WeakIterator(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        w->setPosition(at);
-        w->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, w);
-        game.settle();
-        return w;
+        return game.spawn<WeakIterator>(c, at, dir);
     }
     EnemyMatch game;
 };

@@ -13,6 +13,7 @@
 #include "ulk/bbuffer.h"
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
+#include "zorvan/core/Controler.h"
 #include "zorvan/core/GameObject.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
@@ -55,6 +56,12 @@ std::vector<T*> objectsOf(IGame& game) {
     return found;
 }
 
+// The object's controller as the class C, or null.
+template <typename C, typename T>
+C* controlerOf(T* object) {
+    return dynamic_cast<C*>(object->getControler().get());
+}
+
 // A contact partner of any kind.
 class Partner : public Block {
 public:
@@ -88,6 +95,22 @@ public:
     void settle() {
         const std::vector<GameObject*> now = getObjects();
         for (GameObject* o : now) o->processMessages();
+    }
+
+    // An enemy placed and built as the spawners do: position, direction,
+    // then the construction message, handled at once.
+    template <typename T>
+    T* spawn(IControler* c, const ulk::vector4& at, const ulk::vector4& dir) {
+        T* t = new T(boost::intrusive_ptr<IControler>(c));
+        t->setPosition(at);
+        return construct(t, dir);
+    }
+    template <typename T>
+    T* construct(T* t, const ulk::vector4& dir) {
+        t->setDirection(dir);
+        sync().sendConstructMessage(nullptr, t);
+        settle();
+        return t;
     }
 
     // One frame of one object: its update message, then its step.
