@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "zorvan/actors/HeavyFighterControler.h"
 #include "zorvan/actors/Mine.h"
 #include "zorvan/core/Globals.h"
+#include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/StageState.h"
 #include "zorvan/rule/HordeRule.h"
@@ -229,6 +231,41 @@ TEST_F(HordeCampaignTest, HeavyFighterOfWave9FliesItsPlanAndBreaksUp) {
     }
     match->step();
     EXPECT_TRUE(h->isDead());
+}
+
+// A snapshot (from a peer) whose rule stands past the last wave: the rule
+// clears when that wave's script ends instead of counting on.
+TEST_F(HordeCampaignTest, RestoredWavePastTheLastClearsWhenItsScriptEnds) {
+    Rule* original = new Rule(28);  // wave 29
+    ulk::bbuffer b;
+    SerializeObject(b, *original);
+    std::vector<char> bytes = b.bytes();
+    // ... wave (4 bytes), then the ids of background, script, announce, team.
+    const int32_t wave = 1000;
+    std::memcpy(&bytes[bytes.size() - 20], &wave, 4);
+    ulk::bbuffer patched;
+    patched.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    // The copy takes the original's place and id.
+    rule::IWave* script = original->getScript();
+    match->releaseObject(original);
+    clearLinkageQueue();
+    Rule* restored = dynamic_cast<Rule*>(DeserializeObject(patched));
+    ASSERT_NE(restored, nullptr);
+    match->adopt(restored);
+    restored->reconstructLinkage();
+    ASSERT_EQ(restored->getWave(), 1000);
+    ASSERT_EQ(restored->getScript(), script);
+    rule = restored;
+    match->rule = rule;
+    match->join(1, "a");
+    for (int f = 0; f < 4000 && rule->getState() == Rule::PLAYING; ++f) {
+        ++match->frame;
+        stepOne(rule);
+        stepOne(rule->getScript());
+    }
+    EXPECT_TRUE(script->isDead());
+    EXPECT_EQ(rule->getState(), Rule::CLEARED);
+    EXPECT_EQ(rule->getWave(), 1000);
 }
 
 }  // namespace
