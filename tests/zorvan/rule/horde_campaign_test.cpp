@@ -31,7 +31,8 @@ using ruletest::Match;
 
 // The last frame each script processes (its end frame + 1), by script
 // number 1 to 15.
-const int32_t kLastFrame[16] = {0, 2501, 2001, 2201, 2201, 2601, 3001, 3401, 3001, 2101, 2601, 2201, 2701, 2801, 3601, 2601};
+const int32_t kLastFrame[16] = {0,    2501, 2001, 2201, 2201, 2601, 3001, 3401,
+                                3001, 2101, 2601, 2201, 2701, 2801, 3601, 2601};
 
 struct WaveRun {
     int32_t wave;
