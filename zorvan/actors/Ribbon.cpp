@@ -27,13 +27,6 @@ float colourSlot(uint8_t alpha) {
     return slot;
 }
 
-void endArrays(bool coloured) {
-    // glInterleavedArrays enabled the arrays; nothing else expects them on.
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (coloured) glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
-
 }  // namespace
 
 void makePointRibbon(std::vector<float>& vertices, const ulk::vector4* first, const ulk::vector4* last,
@@ -63,11 +56,7 @@ void drawPointRibbon(const ulk::vector4* first, const ulk::vector4* last, const 
     // Kept between calls so that a frame of ribbons allocates nothing.
     static std::vector<float> vertices;
     makePointRibbon(vertices, first, last, eye, width);
-    if (vertices.empty()) return;
-    glInterleavedArrays(GL_T2F_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUAD_STRIP, 0, static_cast<GLsizei>(vertices.size() / 5));
-    endArrays(false);
-    vertices.clear();
+    drawRibbonStrip(vertices, false);
 }
 
 void drawFadingRibbon(const ulk::vector4& eye, float width, float alpha, const ulk::vector4* first,
@@ -75,11 +64,8 @@ void drawFadingRibbon(const ulk::vector4& eye, float width, float alpha, const u
     static std::vector<float> vertices;
     makeFadingRibbon(vertices, eye, width, alpha, first, last);
     if (vertices.empty()) return;
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUAD_STRIP, 0, static_cast<GLsizei>(vertices.size() / 6));
-    endArrays(true);
+    drawRibbonStrip(vertices, true);
     glColor4f(1, 1, 1, 1);
-    vertices.clear();
 }
 
 }  // namespace zorvan

@@ -45,13 +45,7 @@ void PolyLinePoints::drawRibbon(const ulk::vector4& eye, float width, Points::co
     // Kept between calls so that a frame of ribbons allocates nothing.
     static std::vector<float> vertices;
     makeRibbon(vertices, eye, width, first, last);
-    if (vertices.empty()) return;
-    glInterleavedArrays(GL_T2F_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUAD_STRIP, 0, static_cast<GLsizei>(vertices.size() / 5));
-    // glInterleavedArrays enabled the arrays; nothing else expects them on.
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    vertices.clear();
+    drawRibbonStrip(vertices, false);
 }
 
 void PolyLinePoints::drawRibbon(const ulk::vector4& eye, float width, const Points& points) {

@@ -46,4 +46,9 @@ inline void appendRibbonPair(std::vector<float>& vertices, float t, const ulk::v
     vertices.insert(vertices.end(), pair, pair + 10);
 }
 
+// Draws the vertex array as one GL_QUAD_STRIP, T2F_V3F (5 floats a vertex)
+// or, coloured, T2F_C4UB_V3F (6), switches the client arrays off again and
+// empties the array; an empty one draws nothing.
+void drawRibbonStrip(std::vector<float>& vertices, bool coloured);
+
 }  // namespace zorvan
