@@ -109,7 +109,7 @@ struct EventCase {
 
 Scenario eventScenario(const char* name) {
     Scenario sc;
-    sc.frames = 320;
+    sc.frames = lockstep::kSanitized ? 200 : 320;
     const std::string n = name;
     MachineSpec host = threads(2), a = threads(1), b = threads(3);
     MachineSpec joiner = threads(2);
@@ -124,7 +124,7 @@ Scenario eventScenario(const char* name) {
         sc.machines = {host, a, b, joiner};
     } else if (n == "LaggardAtSixtyFramesDuringAJoin") {
         a.paced = true;
-        sc.frames = 200;
+        sc.frames = lockstep::kSanitized ? 150 : 200;
         sc.machines = {host, a, joiner};
     } else if (n == "LeaveDuringAPause") {
         b.leaveAtFrame = 120;
@@ -136,7 +136,7 @@ Scenario eventScenario(const char* name) {
         sc.delay = 7;
         sc.machines = {host, a, joiner};
     } else if (n == "JoinBeforeAnyLockOn") {
-        sc.lockFromFrame = 200;
+        sc.lockFromFrame = sc.frames - 100;
         sc.machines = {host, a, joiner};
     }
     return sc;
@@ -246,15 +246,15 @@ class HostileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(HostileTest, HonestMachinesKeepSteppingAndAgreeing) {
     Scenario sc;
-    sc.frames = 300;
-    sc.silentTimeoutMs = 1500;
+    sc.frames = lockstep::kSanitized ? 240 : 300;
+    sc.silentTimeoutMs = lockstep::kSanitized ? 4000 : 1500;
     sc.machines = {threads(2), threads(1), threads(1)};
     // The host paces the match (the others follow its words), so that it is
     // still running while the peer misbehaves.
     sc.machines[0].paced = true;
     lockstep::Run run;
     lockstep::startRun(sc, run);
-    nettest::Deadline d(30000);
+    nettest::Deadline d(lockstep::kSanitized ? 120000 : 30000);
     while (run.board->frame[0].load() < 30 && !d.passed()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_FALSE(d.passed()) << "the match never started";
     misbehave(GetParam(), static_cast<uint16_t>(run.board->port.load()));

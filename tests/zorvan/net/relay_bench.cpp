@@ -140,18 +140,20 @@ void BM_JoinIntoRunningMatch(benchmark::State& state) {
         lockstep::MachineSpec joiner;
         joiner.threads = 2;
         joiner.joinAtHostFrame = 90;
-        sc.machines = {m, m, m, joiner};
+        // Argument 0: the same match without the joiner, for comparison.
+        sc.machines = {m, m, m};
+        if (state.range(0)) sc.machines.push_back(joiner);
         lockstep::Run run;
         lockstep::startRun(sc, run);
         const bool clean = lockstep::finishRun(sc, run);
         int64_t gap = 0;
         for (int i = 0; i < 3; ++i) gap = std::max(gap, run.board->longestGapUs[i].load());
-        state.counters["join_ms"] = static_cast<double>(run.board->joinMs[3].load());
+        if (state.range(0)) state.counters["join_ms"] = static_cast<double>(run.board->joinMs[3].load());
         state.counters["longest_frame_gap_ms"] = static_cast<double>(gap) / 1000.0;
-        state.counters["ok"] = clean && run.board->frame[3].load() == sc.frames ? 1 : 0;
+        state.counters["ok"] = clean && run.board->frame[sc.machines.size() - 1].load() == sc.frames ? 1 : 0;
         lockstep::freeBoard(run.board);
     }
 }
-BENCHMARK(BM_JoinIntoRunningMatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JoinIntoRunningMatch)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -54,6 +54,14 @@ inline int64_t nowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Sanitized builds run several times slower: more time, fewer frames where
+// the count is free.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr int kMaxMachines = 10;
 constexpr int kMaxFrames = 1400;
 
@@ -76,7 +84,7 @@ struct Scenario {
     int delay = 5;
     int lockFromFrame = 0;   // no lock-on button before this frame
     int silentTimeoutMs = zorvan::InputServer::kSilentTimeoutMs;
-    int deadlineMs = 90000;
+    int deadlineMs = kSanitized ? 400000 : 90000;
 };
 
 // Shared between the test process and every machine (MAP_SHARED).
@@ -399,7 +407,8 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             game.step();
             if (game.getFrame() == before) continue;
             const int64_t t = nowUs();
-            if (lastFrameUs) longest = std::max(longest, t - lastFrameUs);
+            // From frame 30 on: the start of a match waits for every machine.
+            if (lastFrameUs && game.getFrame() > 30) longest = std::max(longest, t - lastFrameUs);
             lastFrameUs = t;
             const int32_t f = game.getFrame();
             if (board.firstFrame[index].load() < 0) board.firstFrame[index] = f;
