@@ -183,7 +183,9 @@ void App::update() {
 
 bool App::handleEvent(ovo::Event* event) {
     if (event->type == ovo::EVENT_MOUSE_MOVE) {
-        mousePosition_ = static_cast<ovo::MouseEvent*>(event)->screenPosition;
+        // The virtual-screen position: the aim compares it with the ship's
+        // place on the 640 x 480 screen.
+        mousePosition_ = static_cast<ovo::MouseEvent*>(event)->position;
         return true;
     }
     return ovo::App::handleEvent(event);

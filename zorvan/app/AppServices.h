@@ -19,6 +19,7 @@ public:
     void openFadeToTitle() override;
     void openPausePanel() override;
     void restartPauseTimer() override;
+    void applyRootViewport() override;
 
     uint16_t getKeyboardInput() override;
     uint16_t getJoystickInput() override;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ovo/Draw.h"
 #include "ovo/Edit.h"
 #include "ovo/text.h"
+#include "platform/FileSystem.h"
 #include "ulk/Bitmap.h"
 #include "ulk/text.h"
 #include "zorvan/app/NetLink.h"
@@ -191,7 +193,11 @@ std::string saveScreenshot(int width, int height, unsigned int buffer) {
         }
     }
     const std::string name = screenshotName(std::time(nullptr), SDL_GetTicks());
-    return bitmap.save(name) ? name : std::string();
+    std::vector<unsigned char> png;
+    std::string error = "the picture could not be encoded";
+    if (bitmap.encodePNG(png) && platform::replaceFile(name, png.data(), png.size(), error)) return name;
+    std::fprintf(stderr, "error: the screenshot was not saved (%s)\n", error.c_str());
+    return std::string();
 }
 
 void drawScreenText(const ulk::vector2& position, const std::wstring& text) {

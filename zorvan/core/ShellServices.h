@@ -24,6 +24,9 @@ public:
     virtual void restartPauseTimer() = 0;
     // The application's resource manager; null while there is none.
     virtual IResource* getResource() { return nullptr; }
+    // Sets the root view's viewport, so that a match made next takes the
+    // screen's size for its screen copies.
+    virtual void applyRootViewport() {}
 };
 
 IShellServices* getShellServices();
