@@ -192,6 +192,10 @@ std::string saveScreenshot(int width, int height, unsigned int buffer) {
             p.a = 255;
         }
     }
+    return writeScreenshot(bitmap);
+}
+
+std::string writeScreenshot(const ulk::Bitmap& bitmap) {
     const std::string name = screenshotName(std::time(nullptr), SDL_GetTicks());
     std::vector<unsigned char> png;
     std::string error = "the picture could not be encoded";

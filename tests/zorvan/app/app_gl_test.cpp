@@ -5,6 +5,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +19,8 @@
 #include "ovo/Button.h"
 #include "ovo/EventDispatcher.h"
 #include "ulk/Bitmap.h"
+#include "ulk/text.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/app/App.h"
 #include "zorvan/app/Counters.h"
 #include "zorvan/app/Panels.h"
@@ -25,6 +32,10 @@
 #include "zorvan/core/GameSettings.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IInputClient.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/IPlayerInfo.h"
+#include "zorvan/core/FrameBuffer.h"
+#include "zorvan/core/Serializer.h"
 
 namespace fs = std::filesystem;
 using namespace zorvan;
@@ -37,6 +48,23 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "DISPLAY is not set (run under Xvfb or xvfb-run)";
         folder.reset(new apptest::GameFolder("app_gl"));
+        start(initialConfig());
+    }
+    void TearDown() override {
+        if (app) app->release();
+        EXPECT_EQ(nullptr, zorvan::getApp());
+        folder.reset();
+    }
+    // The "config" file the application reads at its start ("" for none).
+    virtual std::string initialConfig() { return std::string(); }
+    // A new application (the old one ended first) on this settings file.
+    void start(const std::string& config) {
+        if (app) app->release();
+        app = nullptr;
+        if (config.empty())
+            fs::remove("config");
+        else
+            std::ofstream("config", std::ios::binary) << config;
         // Xvfb may drop a connection made while other programs connect.
         for (int attempt = 0; !app; ++attempt) {
             try {
@@ -46,11 +74,6 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
-    }
-    void TearDown() override {
-        if (app) app->release();
-        EXPECT_EQ(nullptr, zorvan::getApp());
-        folder.reset();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -151,17 +174,139 @@ TEST_F(AppGLTest, StartEntersALocalMatchThatRunsAndGoesBackToTheTitle) {
     EXPECT_EQ(nullptr, getInputClient());
 }
 
-TEST_F(AppGLTest, PrintScreenWritesAPngInTheWorkingDirectory) {
+std::vector<fs::path> pngsHere() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().extension() == ".png") found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(AppGLTest, PrintScreenSavesThePictureThePlayerSaw) {
     frames(2);
-    auto pngs = [] {
+    const size_t before = pngsHere().size();
+    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_PRINT, 0));
+    app->update();
+    EXPECT_TRUE(getScreens().view->isScreenshotPending());
+    EXPECT_EQ(before, pngsHere().size());  // taken by the drawing, not the key
+    app->draw();
+    EXPECT_FALSE(getScreens().view->isScreenshotPending());
+    const std::vector<fs::path> after = pngsHere();
+    ASSERT_EQ(before + 1, after.size());
+
+    ulk::Bitmap shot;
+    ASSERT_TRUE(shot.load(after.back().string()));
+    ASSERT_EQ(640, shot.getWidth());
+    ASSERT_EQ(480, shot.getHeight());
+    // The title's logo and the "start" button hold lit pixels; a picture of
+    // the front buffer between frames is black.
+    auto lit = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
-        for (const auto& entry : fs::directory_iterator(".")) n += entry.path().extension() == ".png";
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const ulk::Bitmap::Pixel& p = shot(x, y);
+                n += p.r > 40 || p.g > 40 || p.b > 40;
+            }
         return n;
     };
-    const int before = pngs();
-    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_PRINT, 0));
+    EXPECT_GT(lit(40, 80, 600, 240), 1000);
+    EXPECT_GT(lit(260, 300, 380, 320), 50);
+}
+
+TEST_F(AppGLTest, TheFirstShipOfAMatchIsInTheBlueTrail) {
+    frames(2);
+    openFadeToGame(GameSettings());
+    frames(61);
+    IGame* game = getCurrentGame();
+    ASSERT_NE(nullptr, game);
+    IPlayer* ship = nullptr;
+    for (int i = 0; i < 400 && !ship; ++i) {
+        frames(1);
+        if (boost::intrusive_ptr<IPlayerInfo> player = game->getPlayer(0)) ship = player->getShip();
+    }
+    ASSERT_NE(nullptr, ship);
+    // The trail was made before the ship, so it is stepped first each frame
+    // and keeps what the ship reports to it afterwards.
+    BlueBlur* blur = BlueBlur::peekInstance();
+    ASSERT_NE(nullptr, blur);
+    EXPECT_LT(blur->getId(), ship->getId());
     frames(1);
-    EXPECT_EQ(before + 1, pngs());
+    EXPECT_NE(std::find(blur->objects.begin(), blur->objects.end(), ship), blur->objects.end());
+}
+
+TEST_F(AppGLTest, ABadResolutionFallsBackTo640By480WithAMessage) {
+    for (const char* line : {"resolution=0x0", "resolution=-1x-1", "resolution=100000x100000",
+                             "resolution=800x0", "resolution=-2147483648x600"}) {
+        ::testing::internal::CaptureStderr();
+        start(std::string(line) + "\n");
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(nullptr, app) << line;
+        EXPECT_EQ(ulk::vector2(640, 480).x, getScreens().view->getPixelSize().x) << line;
+        EXPECT_EQ(ulk::vector2(640, 480).y, getScreens().view->getPixelSize().y) << line;
+        EXPECT_NE(told.find("error: the resolution"), std::string::npos) << line << ": " << told;
+        frames(2);
+        EXPECT_NE(nullptr, getTitlePanel());
+        app->release();
+        app = nullptr;
+        // What is saved starts the next time.
+        std::ifstream saved("config");
+        std::string first;
+        std::getline(saved, first);
+        EXPECT_EQ("resolution=640x480", first) << line;
+    }
+}
+
+// A window larger than the virtual screen: 800 x 600 pixels for 640 x 480.
+class WideAppTest : public AppGLTest {
+protected:
+    std::string initialConfig() override { return "resolution=800x600\n"; }
+    void expectScreenSizedCopies(IGame* game) {
+        ASSERT_NE(nullptr, game);
+        for (IFrameBuffer* copy : {game->getFrontBuffer(), game->getBackBuffer()}) {
+            ASSERT_NE(nullptr, copy);
+            EXPECT_EQ(800, copy->getWidth());
+            EXPECT_EQ(600, copy->getHeight());
+        }
+    }
+};
+
+TEST_F(WideAppTest, ScreenCopiesTakeTheScreensSizeFromTheTitleAndFromASnapshot) {
+    ASSERT_EQ(800.0f, getScreens().view->getPixelSize().x);
+    frames(2);  // the last window drawn is the menu cursor
+    openFadeToGame(GameSettings());
+    frames(61);
+    expectScreenSizedCopies(getCurrentGame());
+    frames(10);
+
+    Serializer state;
+    getCurrentGame()->serialize(state);
+    openFadeToTitle();
+    frames(62);
+    ASSERT_EQ(nullptr, getCurrentGame());
+    auto joined = std::make_shared<Deserializer>();
+    joined->bytes() = state.bytes();
+    startGameFromStream(joined);
+    expectScreenSizedCopies(getCurrentGame());
+}
+
+TEST_F(WideAppTest, TheMouseIsKeptInVirtualScreenUnits) {
+    // Window pixels (400, 300) are the middle of the 640 x 480 screen.
+    const float sizes[][2] = {{800, 600}, {1280, 1024}};
+    for (const auto& size : sizes) {
+        if (size[0] != 800) start(ulk::format("resolution=%dx%d\n", int(size[0]), int(size[1])));
+        ASSERT_EQ(size[0], getScreens().view->getPixelSize().x);
+        const ulk::vector2 pixel(size[0] / 2, size[1] / 2);
+        ovo::getApp()->getDispatcher()->post(
+            new ovo::MouseEvent(ovo::EVENT_MOUSE_MOVE, nullptr, nullptr, pixel, ulk::vector2(0, 0), 0));
+        frames(1);
+        EXPECT_FLOAT_EQ(320.0f, getMousePosition().x) << size[0];
+        EXPECT_FLOAT_EQ(240.0f, getMousePosition().y) << size[0];
+        // A corner maps to the screen's corner.
+        ovo::getApp()->getDispatcher()->post(new ovo::MouseEvent(
+            ovo::EVENT_MOUSE_MOVE, nullptr, nullptr, ulk::vector2(size[0], size[1]), ulk::vector2(0, 0), 0));
+        frames(1);
+        EXPECT_FLOAT_EQ(640.0f, getMousePosition().x) << size[0];
+        EXPECT_FLOAT_EQ(480.0f, getMousePosition().y) << size[0];
+    }
 }
 
 TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {
