@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <fstream>
@@ -289,21 +290,26 @@ TEST_F(WideAppTest, ScreenCopiesTakeTheScreensSizeFromTheTitleAndFromASnapshot) 
 }
 
 TEST_F(WideAppTest, TheMouseIsKeptInVirtualScreenUnits) {
-    // Window pixels (400, 300) are the middle of the 640 x 480 screen.
+    // A motion as SDL reports it, in window pixels.
+    auto moveTo = [&](float x, float y) {
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Uint16>(x);
+        motion.motion.y = static_cast<Uint16>(y);
+        SDL_PushEvent(&motion);
+        frames(1);
+    };
     const float sizes[][2] = {{800, 600}, {1280, 1024}};
     for (const auto& size : sizes) {
         if (size[0] != 800) start(ulk::format("resolution=%dx%d\n", int(size[0]), int(size[1])));
         ASSERT_EQ(size[0], getScreens().view->getPixelSize().x);
-        const ulk::vector2 pixel(size[0] / 2, size[1] / 2);
-        ovo::getApp()->getDispatcher()->post(
-            new ovo::MouseEvent(ovo::EVENT_MOUSE_MOVE, nullptr, nullptr, pixel, ulk::vector2(0, 0), 0));
-        frames(1);
+        frames(5);  // what the server reports of the pointer as the window opens
+        // The middle of the window is the middle of the 640 x 480 screen.
+        moveTo(size[0] / 2, size[1] / 2);
         EXPECT_FLOAT_EQ(320.0f, getMousePosition().x) << size[0];
         EXPECT_FLOAT_EQ(240.0f, getMousePosition().y) << size[0];
-        // A corner maps to the screen's corner.
-        ovo::getApp()->getDispatcher()->post(new ovo::MouseEvent(
-            ovo::EVENT_MOUSE_MOVE, nullptr, nullptr, ulk::vector2(size[0], size[1]), ulk::vector2(0, 0), 0));
-        frames(1);
+        moveTo(size[0], size[1]);
         EXPECT_FLOAT_EQ(640.0f, getMousePosition().x) << size[0];
         EXPECT_FLOAT_EQ(480.0f, getMousePosition().y) << size[0];
     }

@@ -74,7 +74,7 @@ TEST_F(ConfigTest, BloomStepsFromTheValueAsItIs) {
         const wchar_t* label;
     } cases[] = {
         {0.55f, ConfigDialog::kBloomUp, 1, 0.55f + 0.1f, L"0.7"},    // "%.1f" of 0.65
-        {0.55f, ConfigDialog::kBloomDown, 1, 0.55f - 0.1f, L"0.4"},  // 0.45 as a float
+        {0.55f, ConfigDialog::kBloomDown, 1, 0.55f - 0.1f, L"0.5"},  // 0.45000002 as a float
         {0.33f, ConfigDialog::kBloomUp, 2, 0.33f + 0.1f + 0.1f, L"0.5"},
         {0.95f, ConfigDialog::kBloomUp, 1, 1.0f, L"1.0"},
         {0.05f, ConfigDialog::kBloomDown, 1, 0.0f, L"0.0"},
