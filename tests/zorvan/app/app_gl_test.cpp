@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include <thread>
 
 #include "ovo/Button.h"
+#include "ovo/Dialog.h"
+#include "ovo/List.h"
 #include "ovo/EventDispatcher.h"
 #include "ulk/Bitmap.h"
 #include "ulk/text.h"
@@ -25,6 +28,7 @@
 #include "zorvan/app/App.h"
 #include "zorvan/app/Counters.h"
 #include "zorvan/app/Panels.h"
+#include "zorvan/app/RecordDialog.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/app/Selecter.h"
 #include "zorvan/app/View.h"
@@ -254,6 +258,81 @@ TEST_F(AppGLTest, ABadResolutionFallsBackTo640By480WithAMessage) {
         std::getline(saved, first);
         EXPECT_EQ("resolution=640x480", first) << line;
     }
+}
+
+// What a new player does: a match from the title, left through the pause
+// menu, then its replay found in the record browser and played to its end.
+TEST_F(AppGLTest, AMatchIsRecordedListedAndPlayedBack) {
+    fs::create_directory("record");  // as the build lays the game's folder out
+    auto click = [&](ovo::Window* widget) {
+        ASSERT_NE(nullptr, widget);
+        const ulk::vector2 p = widget->getGlobalPosition();
+        const ulk::vector2 c(p.x + widget->getSize().x / 2, p.y + widget->getSize().y / 2);
+        for (int type : {ovo::EVENT_MOUSE_DOWN, ovo::EVENT_MOUSE_UP})
+            ovo::getApp()->getDispatcher()->post(
+                new ovo::MouseEvent(type, nullptr, nullptr, c, ulk::vector2(0, 0), ovo::MOUSE_LEFT));
+        frames(1);
+    };
+    std::function<ovo::Window*(ovo::Window*, const std::wstring&)> find = [&](ovo::Window* in,
+                                                                              const std::wstring& text) {
+        for (ovo::Window* w : in->getChildren()) {
+            if (dynamic_cast<ovo::Button*>(w) && w->getText() == text) return w;
+            if (ovo::Window* inner = find(w, text)) return inner;
+        }
+        return static_cast<ovo::Window*>(nullptr);
+    };
+    auto button = [&](const std::wstring& text) { return find(getScreens().topLayer, text); };
+
+    frames(2);
+    GameSettings settings;  // what the start dialog hands over for a local horde match
+    settings.level = 2;
+    settings.seed = 77;
+    openFadeToGame(settings);
+    frames(61);
+    ASSERT_NE(nullptr, getCurrentGame());
+    frames(180);
+    const int32_t played = getCurrentGame()->getFrame();
+
+    // Escape, "exit", OK: the match ends and the title comes back.
+    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_ESCAPE, 0));
+    frames(2);
+    ASSERT_NE(nullptr, getScreens().pausePanel);
+    click(button(L"exit"));
+    auto* confirm = dynamic_cast<ovo::ConfirmDialog*>(getScreens().topLayer->findChild(186));
+    ASSERT_NE(nullptr, confirm);
+    click(confirm->getOkButton());
+    for (int i = 0; i < 200 && !getTitlePanel(); ++i) frames(1);
+    ASSERT_NE(nullptr, getTitlePanel());
+    EXPECT_EQ(nullptr, getCurrentGame());
+    std::vector<fs::path> records(fs::directory_iterator("record"), fs::directory_iterator());
+    ASSERT_EQ(1u, records.size());
+
+    click(button(L"record"));
+    auto* dialog = dynamic_cast<RecordDialog*>(getScreens().recordDialog);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(1u, dialog->getList()->getItemCount());
+    auto* item = dynamic_cast<RecordItem*>(dialog->getList()->getItem(0));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(records[0].filename().string(), item->fileName);
+    EXPECT_EQ("nullpo", item->playerName);
+    EXPECT_EQ(2, item->level);
+    EXPECT_EQ(0, item->mode);
+    EXPECT_GE(item->length, played);
+
+    dialog->getList()->selectItem(item);
+    click(button(L"play"));
+    for (int i = 0; i < 100 && !getCurrentGame(); ++i) frames(1);
+    ASSERT_NE(nullptr, getCurrentGame());
+    ASSERT_NE(nullptr, getInputClient());
+    EXPECT_EQ(kInputClientReplayName, getInputClient()->getStreamName());
+    EXPECT_EQ(1u, getCurrentGame()->getPlayerCount());
+    // Played to its end, the replay goes back to the title by itself.
+    for (int i = 0; i < item->length + 400 && getCurrentGame(); ++i) frames(1);
+    EXPECT_EQ(nullptr, getCurrentGame());
+    for (int i = 0; i < 100 && !getTitlePanel(); ++i) frames(1);
+    EXPECT_NE(nullptr, getTitlePanel());
+    // A replay is not recorded again.
+    EXPECT_EQ(1, std::distance(fs::directory_iterator("record"), fs::directory_iterator()));
 }
 
 // A window larger than the virtual screen: 800 x 600 pixels for 640 x 480.
