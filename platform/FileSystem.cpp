@@ -98,7 +98,10 @@ bool replaceFile(const std::string& given, const void* data, size_t size, std::s
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return fail("cannot create " + temp, errno);
+    if (fd < 0) {
+        const int code = errno;
+        return fail("cannot create " + temp, code);
+    }
 
     auto abandon = [&](const std::string& what, int code) {
         ::close(fd);
@@ -111,14 +114,19 @@ bool replaceFile(const std::string& given, const void* data, size_t size, std::s
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("write failed", errno);
+            const int code = errno;
+            if (code == EINTR) continue;
+            return abandon("write failed", code);
         }
         if (n == 0) return abandon("write failed", EIO);
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) return abandon("flush failed", errno);
+    if (::fsync(fd) != 0) {
+        const int code = errno;
+        // A file system that cannot flush (EINVAL) still keeps what was written.
+        if (code != EINVAL) return abandon("flush failed", code);
+    }
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temp.c_str());

@@ -14,7 +14,11 @@ ovo::Window* createLayer(ovo::Window* parent) {
 }
 
 View::View(const std::string& title, const ulk::vector2& guiSize, const ulk::vector2& windowSize, bool fullscreen)
-    : ovo::View(windowSize, title, guiSize, fullscreen), fps_(nullptr), obj_(nullptr), delay_(nullptr), screenshotPending_(false) {
+    : ovo::View(windowSize, title, guiSize, fullscreen),
+      fps_(nullptr),
+      obj_(nullptr),
+      delay_(nullptr),
+      screenshotPending_(false) {
     ScreenRegistry& screens = getScreens();
     screens.view = this;
     screens.bottomLayer = createLayer(this);
@@ -54,7 +58,6 @@ void View::draw() {
     drawWindows();
     if (screenshotPending_) {
         screenshotPending_ = false;
-        glFinish();
         saveScreenshot(static_cast<int>(getPixelSize().x), static_cast<int>(getPixelSize().y), GL_BACK);
     }
     SDL_GL_SwapBuffers();

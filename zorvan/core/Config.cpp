@@ -186,7 +186,7 @@ void Config::save() {
     size_t length = 0;
     FILE* f = open_memstream(&text, &length);
     if (!f) {
-        std::fprintf(stderr, "error: the settings were not saved to %s: out of memory\n", path_.c_str());
+        std::fprintf(stderr, "error: the settings were not saved (%s: out of memory)\n", path_.c_str());
         return;
     }
     std::fprintf(f, "resolution=%dx%d\n", width, height);
@@ -226,7 +226,7 @@ void Config::save() {
     std::unique_ptr<char, void (*)(void*)> owned(text, std::free);
     std::string error = "out of memory";
     if (made && platform::replaceFile(path_, text, length, error)) return;
-    std::fprintf(stderr, "error: the settings were not saved (%s); the old file is kept\n", error.c_str());
+    std::fprintf(stderr, "error: the settings were not saved (%s)\n", error.c_str());
 }
 
 namespace {
