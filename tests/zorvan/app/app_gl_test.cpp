@@ -117,7 +117,7 @@ TEST_F(AppGLTest, TitleScreenshotShowsTheLogoAndTheMenu) {
     frames(10);
     // Xvfb's software GL shows nothing in front-buffer reads: the picture is
     // drawn again into the back buffer and read from there.
-    const std::string front = saveScreenshot(640, 480);
+    const std::string front = saveScreenshot(640, 480, GL_FRONT);
     ASSERT_FALSE(front.empty());
     ulk::Bitmap frontShot;
     ASSERT_TRUE(frontShot.load(front));
