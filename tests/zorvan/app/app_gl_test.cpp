@@ -318,6 +318,7 @@ TEST_F(AppGLTest, AMatchIsRecordedListedAndPlayedBack) {
     EXPECT_EQ(2, item->level);
     EXPECT_EQ(0, item->mode);
     EXPECT_GE(item->length, played);
+    const int32_t length = item->length;  // the browser goes with the title
 
     dialog->getList()->selectItem(item);
     click(button(L"play"));
@@ -327,7 +328,7 @@ TEST_F(AppGLTest, AMatchIsRecordedListedAndPlayedBack) {
     EXPECT_EQ(kInputClientReplayName, getInputClient()->getStreamName());
     EXPECT_EQ(1u, getCurrentGame()->getPlayerCount());
     // Played to its end, the replay goes back to the title by itself.
-    for (int i = 0; i < item->length + 400 && getCurrentGame(); ++i) frames(1);
+    for (int i = 0; i < length + 400 && getCurrentGame(); ++i) frames(1);
     EXPECT_EQ(nullptr, getCurrentGame());
     for (int i = 0; i < 100 && !getTitlePanel(); ++i) frames(1);
     EXPECT_NE(nullptr, getTitlePanel());
