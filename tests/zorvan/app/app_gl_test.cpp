@@ -260,6 +260,21 @@ TEST_F(AppGLTest, ABadResolutionFallsBackTo640By480WithAMessage) {
     }
 }
 
+TEST_F(AppGLTest, AVideoModeThatIsRefusedFallsBackTo640By480WithAMessage) {
+    // In range, but no full-screen mode of the server is that large.
+    ::testing::internal::CaptureStderr();
+    start("resolution=4000x3000\nfullscreen=1\n");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, app);
+    EXPECT_EQ(640.0f, getScreens().view->getPixelSize().x);
+    EXPECT_EQ(480.0f, getScreens().view->getPixelSize().y);
+    EXPECT_NE(told.find("error: the video mode 4000x3000 was refused"), std::string::npos) << told;
+    frames(2);
+    EXPECT_NE(nullptr, getTitlePanel());
+    EXPECT_EQ(640, getConfig().width);
+    EXPECT_EQ(480, getConfig().height);
+}
+
 // What a new player does: a match from the title, left through the pause
 // menu, then its replay found in the record browser and played to its end.
 TEST_F(AppGLTest, AMatchIsRecordedListedAndPlayedBack) {
