@@ -10,6 +10,7 @@
 #include "zorvan/actors/Fraction.h"
 #include "zorvan/actors/Player.h"
 #include "zorvan/app/App.h"
+#include "zorvan/app/Counters.h"
 #include "zorvan/app/InputDevices.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/core/Config.h"
@@ -61,6 +62,10 @@ void AppServices::restartPauseTimer() { zorvan::restartPauseTimer(); }
 
 void AppServices::applyRootViewport() {
     if (ovo::View* view = ovo::getRootView()) view->applyViewport();
+}
+
+void AppServices::drawScreenText(const ulk::vector2& position, const std::wstring& text) {
+    zorvan::drawScreenText(position, text);
 }
 
 uint16_t AppServices::getKeyboardInput() { return zorvan::getKeyboardInput(); }
