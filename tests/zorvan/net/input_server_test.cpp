@@ -276,8 +276,15 @@ TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBo
     Deadline d(8000);
     while (!d.passed() && !find(seen, NMessage::DISCONNECT, 2)) {
         talker.send(lines);
-        // The server sends as things come: a reader takes all there is.
-        seen = talker.drain(20);
+        // The server sends as things come: a reader that keeps up takes
+        // its own lines back before it sends more.
+        seen.clear();
+        size_t echoed = 0;
+        while (echoed < lines.size() && !find(seen, NMessage::DISCONNECT, 2) && !d.passed()) {
+            const MessageList batch = talker.read();
+            for (const NMessage& m : batch) echoed += m.getType() == NMessage::CHAT;
+            seen.insert(seen.end(), batch.begin(), batch.end());
+        }
     }
     EXPECT_TRUE(find(seen, NMessage::DISCONNECT, 2));
     EXPECT_EQ(1u, server->getClientCount());
