@@ -109,7 +109,11 @@ void AppServices::addPlayer(IGame& game, int32_t sid) { game.addPlayer(sid); }
 void AppServices::removePlayer(IGame& game, int32_t sid) { game.removePlayer(sid); }
 int32_t AppServices::getPort() { return getConfig().port; }
 bool AppServices::isAutoDelay() { return getConfig().autoDelay; }
-std::string AppServices::getServerListHost() { return std::string(); }
+std::string AppServices::getServerListHost() {
+    Config& config = getConfig();
+    std::lock_guard<std::mutex> lock(config.getMutex());
+    return config.serverList;
+}
 std::mutex& AppServices::getConfigMutex() { return getConfig().getMutex(); }
 
 }  // namespace zorvan
