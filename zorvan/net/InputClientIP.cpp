@@ -193,7 +193,7 @@ size_t InputClientIP::getReceivedCount() const {
 }
 
 void InputClientIP::sendMessage(const NMessage& message) {
-    if (message.getType() == NMessage::INPUT && !findActiveSession(localSID_)) return;
+    if (message.getType() == NMessage::INPUT && !findActiveSession(localSID_.load())) return;
     std::lock_guard<std::mutex> guard(sendLock_);
     outgoing_.push_back(message);
 }
@@ -201,7 +201,7 @@ void InputClientIP::sendMessage(const NMessage& message) {
 void InputClientIP::flush() {
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
     IGame* game = getCurrentGame();
-    if (auto server = getInputServer()) server->setHostState(game != nullptr, game ? game->getFrame() : 0, localSID_);
+    if (auto server = getInputServer()) server->setHostState(game != nullptr, game ? game->getFrame() : 0, localSID_.load());
 
     MessageList queue;
     queue.swap(received_);
