@@ -248,7 +248,9 @@ Player::Player(ulk::bistream& in)
 
 void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
-    LockOnMarker::Drawer* markers = LockOnMarker::Drawer::getInstance();
+    // Asking for the drawer makes one when none was read: a restored match
+    // without lock-ons must not gain an object the others lack.
+    LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();
         entry.second.marker = markers->findItem(popLinkageId());

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@
 #include "zorvan/app/View.h"
 #include "zorvan/app/support/ListServer.h"
 #include "zorvan/core/Game.h"
+#include "zorvan/core/ObjectStream.h"
+#include <typeinfo>
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/net/InputClientIP.h"
@@ -76,11 +79,25 @@ void touch(const std::string& path) { std::ofstream(path) << "1\n"; }
 // The match state with what legitimately differs between machines left out
 // or zeroed: the input client's part (its queue and round times), the
 // camera, billboard and light, which follow the local ship, the local SID,
-// the wall-clock frame-rate sums and the music's playing position.
-uint64_t stateHash(Game& game) {
+// the wall-clock frame-rate sums, the music's playing position and the
+// stage background, a picture drawn from the clock-seeded look-only random.
+// Every copy draws every frame, so the matrices cached by drawing agree.
+std::vector<char> maskedState(Game& game) {
     ulk::bbuffer out;
     game.serialize(out);
     std::vector<char> bytes = out.bytes();
+    for (GameObject* o : game.getObjects()) {
+        ulk::bbuffer one;
+        SerializeObject(one, *o);
+        const std::vector<char>& picture = one.bytes();
+        ulk::bbuffer head;
+        head.bytes() = picture;
+        std::string kind;
+        ulk::readString(head, kind);
+        if (kind.size() < 10 || kind.compare(kind.size() - 10, 10, "Background") != 0) continue;
+        auto at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+        if (at != bytes.end()) std::fill(at, at + static_cast<std::ptrdiff_t>(picture.size()), 0);
+    }
     ulk::bbuffer in;
     in.bytes() = bytes;
     std::string name;
@@ -98,6 +115,10 @@ uint64_t stateHash(Game& game) {
     std::memset(kept.data() + 16, 0, 4);
     std::memset(kept.data() + 24, 0, 8);
     std::memset(kept.data() + kept.size() - 4, 0, 4);
+    return kept;
+}
+
+uint64_t stateHash(const std::vector<char>& kept) {
     uint64_t h = 1469598103934665603ull;
     for (char c : kept) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h ^ kept.size();
@@ -130,7 +151,7 @@ private:
         report_.flush();
         return 1;
     }
-    // One update (and every tenth a drawing) at about 60 per second; the
+    // One update and one drawing at about 60 per second; the
     // state is recorded after every frame the match moved on.
     void frame() {
         next_ += std::chrono::microseconds(16667);
@@ -138,13 +159,30 @@ private:
         if (next_ < now - std::chrono::milliseconds(100)) next_ = now;
         std::this_thread::sleep_until(next_);
         app_->update();
-        if (++updates_ % 10 == 0) app_->draw();
+        app_->draw();
         if (getScreens().waitingPanel) waited_ = true;
         if (auto* game = dynamic_cast<Game*>(getCurrentGame())) {
             const int32_t f = game->getFrame();
             if (f != lastFrame_) {
                 lastFrame_ = f;
-                states_ << f << " " << stateHash(*game) << " " << game->getPlayerCount() << " "
+                const std::vector<char> state = maskedState(*game);
+                // ZORVAN_NETPLAY_DUMP keeps the compared bytes for a look.
+                if (std::getenv("ZORVAN_NETPLAY_DUMP")) {
+                    std::ofstream("frame_" + std::to_string(f) + ".bin", std::ios::binary)
+                        .write(state.data(), static_cast<std::streamsize>(state.size()));
+                    std::ofstream index("frame_" + std::to_string(f) + ".idx");
+                    for (GameObject* o : game->getObjects()) {
+                        ulk::bbuffer one;
+                        SerializeObject(one, *o);
+                        index << one.bytes().size() << " " << typeid(*o).name() << "\n";
+                    }
+                    for (uint32_t i = 0; i < game->getPlayerCount(); ++i) {
+                        ulk::bbuffer one;
+                        game->getPlayer(i)->serialize(one);
+                        index << "player " << one.bytes().size() << "\n";
+                    }
+                }
+                states_ << f << " " << stateHash(state) << " " << game->getPlayerCount() << " "
                         << getInputClient()->getDelay() << "\n";
             }
         }
@@ -266,7 +304,6 @@ private:
     std::ofstream report_;
     std::ofstream states_;
     Clock::time_point next_ = Clock::now();
-    int updates_ = 0;
     int32_t lastFrame_ = -1;
     bool waited_ = false;
 };
@@ -360,7 +397,7 @@ TEST(NetworkPlayTest, HostLobbyJoinerAndLateJoinerPlayOneMatchInStep) {
         EXPECT_EQ(0, codes[p.role]) << p.role << ": " << reports[p.role]["error"] << "\n"
                                     << readFile(p.dir + "/stderr.txt");
     }
-    if (HasFailure()) return;  // the folder stays for a look
+    if (HasFailure()) return;  // the folders stay for a look
 
     auto& host = states["host"];
     auto& early = states["early"];
@@ -407,7 +444,7 @@ TEST(NetworkPlayTest, HostLobbyJoinerAndLateJoinerPlayOneMatchInStep) {
         EXPECT_NE(std::string::npos, config.find("last_port=" + std::to_string(hostPort) + "\n")) << role;
     }
     EXPECT_NE(std::string::npos, readFile((root / "host" / "config").string()).find("port=" + std::to_string(hostPort) + "\n"));
-    fs::remove_all(root);
+    if (!HasFailure()) fs::remove_all(root);
 }
 
 }  // namespace
