@@ -523,10 +523,13 @@ TEST_F(NetworkPlayTest, LateJoinerStartsFromTheHostsStateAndStepsWithIt) {
 // run the same frames. Enable once both are mended.
 TEST_F(NetworkPlayTest, DISABLED_SerializedStatesAgreeEveryFrame) {
     auto& host = states("host");
-    for (const char* role : {"early", "late"})
-        for (const auto& r : states(role))
-            if (r.first >= (std::string(role) == "late" ? joined() : 0))
-                ASSERT_EQ(host[r.first].hash, r.second.hash) << role << ", frame " << r.first;
+    for (const char* role : {"early", "late"}) {
+        const int32_t from = std::string(role) == "late" ? joined() : 0;
+        for (const auto& r : states(role)) {
+            if (r.first < from) continue;
+            ASSERT_EQ(host[r.first].hash, r.second.hash) << role << ", frame " << r.first;
+        }
+    }
 }
 
 TEST_F(NetworkPlayTest, ChatWaitingDelayPanelAndSavedSettings) {
