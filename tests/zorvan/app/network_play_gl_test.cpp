@@ -45,6 +45,8 @@
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/net/InputClientIP.h"
 #include "zorvan/net/InputServer.h"
+#include "zorvan/net/NetServices.h"
+#include "zorvan/net/ServerList.h"
 
 namespace fs = std::filesystem;
 using namespace zorvan;
@@ -161,6 +163,31 @@ uint64_t matchDigest(Game& game, const std::vector<char>& kept) {
     return stateHash(std::vector<char>(text.begin(), text.end()));
 }
 
+// The application's network services with a note of every waiting panel
+// the network client opened (it may close again within one update).
+class WatchedServices : public INetServices {
+public:
+    explicit WatchedServices(INetServices& real) : real_(real) {}
+    void addWaitingPlayer(int32_t sid) override {
+        real_.addWaitingPlayer(sid);
+        if (getScreens().waitingPanel) shown = true;
+    }
+    void removeWaitingPlayer(int32_t sid) override { real_.removeWaitingPlayer(sid); }
+    void addChatMessage(const std::string& text) override { real_.addChatMessage(text); }
+    void openFadeToGame(const GameSettings& settings) override { real_.openFadeToGame(settings); }
+    void startGameFromStream(const std::shared_ptr<Deserializer>& blob) override { real_.startGameFromStream(blob); }
+    void playSound(const std::string& name, int channel) override { real_.playSound(name, channel); }
+    int32_t getPort() override { return real_.getPort(); }
+    bool isAutoDelay() override { return real_.isAutoDelay(); }
+    std::string getServerListHost() override { return real_.getServerListHost(); }
+    std::mutex& getConfigMutex() override { return real_.getConfigMutex(); }
+
+    bool shown = false;
+
+private:
+    INetServices& real_;
+};
+
 class Peer {
 public:
     explicit Peer(const Plan& plan) : plan_(plan), report_(plan.dir + "/report.txt"), states_(plan.dir + "/states.txt") {}
@@ -174,11 +201,19 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
+        WatchedServices watched(*getNetServices());
+        setNetServices(&watched);
+        waited_ = &watched.shown;
         const int code = play();
         report_ << "result=" << code << "\n";
         report_.flush();
+        // The registration thread is held for the program's life; it asks
+        // the services it runs through, which go with the application.
+        resetServerAppender();
         app_->release();  // writes the settings
         app_ = nullptr;
+        resetServerAppender();
+        setNetServices(nullptr);
         return code;
     }
 
@@ -196,7 +231,6 @@ private:
         if (next_ < now - std::chrono::milliseconds(100)) next_ = now;
         std::this_thread::sleep_until(next_);
         app_->update();
-        if (getScreens().waitingPanel) waited_ = true;
         if (auto* game = dynamic_cast<Game*>(getCurrentGame())) {
             const int32_t f = game->getFrame();
             if (f != lastFrame_) {
@@ -224,7 +258,8 @@ private:
         }
     }
     template <typename Test>
-    bool until(Test done, int seconds = 60) {
+    // Generous: sanitizer builds step far slower.
+    bool until(Test done, int seconds = 120) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (!done()) {
             if (Clock::now() > end) return false;
@@ -295,9 +330,9 @@ private:
         edit->setText(std::to_wstring(kDelay));
         post(edit, counter->getDelayPanel(), std::to_wstring(kDelay));
         if (!until([this] { return matchFrame() >= kEndAt; })) return fail("stalled before the end");
-        report_ << "waited=" << waited_ << "\n";
+        report_ << "waited=" << *waited_ << "\n";
         // Stepping stops here; the others still need what was sent.
-        const auto end = Clock::now() + std::chrono::seconds(60);
+        const auto end = Clock::now() + std::chrono::seconds(120);
         while (!fs::exists(plan_.sync + "/late.done") && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return 0;
@@ -313,7 +348,7 @@ private:
         entry->setText(ovo::toWString(kChat));
         post(entry, getScreens().chatWindow, entry->getText());
         if (!until([this] { return matchFrame() >= kLeaveAt; })) return fail("stalled before leaving");
-        report_ << "waited=" << waited_ << "\n";
+        report_ << "waited=" << *waited_ << "\n";
         sendMessage(NMessage::makeEnd());
         if (!until([] { return getTitlePanel() != nullptr && !getCurrentGame(); }, 20))
             return fail("did not go back to the title");
@@ -321,7 +356,7 @@ private:
     }
 
     int playLate(StartDialog* dialog) {
-        const auto end = Clock::now() + std::chrono::seconds(60);
+        const auto end = Clock::now() + std::chrono::seconds(120);
         while (!fs::exists(plan_.sync + "/join")) {
             if (Clock::now() > end) return fail("never told to join");
             frame();
@@ -341,7 +376,7 @@ private:
     std::ofstream states_;
     Clock::time_point next_ = Clock::now();
     int32_t lastFrame_ = -1;
-    bool waited_ = false;
+    const bool* waited_ = nullptr;
 };
 
 pid_t startPeer(const Plan& plan) {
@@ -439,7 +474,7 @@ protected:
             // One window at a time: Xvfb drops connections made all at once.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
-        const auto limit = Clock::now() + std::chrono::seconds(240);
+        const auto limit = Clock::now() + std::chrono::seconds(420);
         for (size_t i = 0; i < plans.size(); ++i) run->codes[plans[i].role] = waitPeer(pids[i], limit);
         for (const Plan& p : plans) {
             run->reports[p.role] = readReport(p.dir + "/report.txt");
