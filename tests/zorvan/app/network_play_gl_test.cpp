@@ -40,7 +40,6 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/Sound.h"
-#include <typeinfo>
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/net/InputClientIP.h"
@@ -244,7 +243,9 @@ private:
                     for (GameObject* o : game->getObjects()) {
                         ulk::bbuffer one;
                         SerializeObject(one, *o);
-                        index << one.bytes().size() << " " << typeid(*o).name() << "\n";
+                        std::string kind;
+                        ulk::readString(one, kind);
+                        index << one.bytes().size() << " " << kind << "\n";
                     }
                     for (uint32_t i = 0; i < game->getPlayerCount(); ++i) {
                         ulk::bbuffer one;
