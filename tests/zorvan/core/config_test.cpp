@@ -178,7 +178,6 @@ TEST(ConfigAccess, DefaultUntilInstalled) {
     zorvan::setConfig(nullptr);
 }
 
-<<<<<<< HEAD
 // The server list's host has no default: unset, it is not written and the
 // list is not used; set, it is kept as read.
 TEST_F(ConfigFile, ServerListHostIsWrittenOnlyWhenSet) {
@@ -196,7 +195,8 @@ TEST_F(ConfigFile, ServerListHostIsWrittenOnlyWhenSet) {
     zorvan::Config again(path);
     again.load();
     EXPECT_EQ(again.serverList, "lists.example:8080");
-=======
+}
+
 TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileWholeAndSaysSo) {
     zorvan::Config a(path);
     a.scoreName = "keepme";
@@ -230,5 +230,4 @@ TEST_F(ConfigFile, ASaveIntoAMissingFolderSaysSoAndMakesNothing) {
     const std::string text = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(text.find("error: the settings were not saved"), std::string::npos) << text;
     EXPECT_FALSE(platform::isDirectory(path + ".missing"));
->>>>>>> main
 }
