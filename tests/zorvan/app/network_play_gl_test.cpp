@@ -551,12 +551,13 @@ TEST_F(NetworkPlayTest, LateJoinerStartsFromTheHostsStateAndStepsWithIt) {
     EXPECT_EQ(kDelay, late[kEndAt].delay);
 }
 
-// Whole serialized states, frame by frame. Fails today, for two reasons of
-// the match's own: a copy restored from a snapshot hands out object ids one
-// above those of the copies that ran from the start (the snapshot carries
-// no id counter), and some cached data in the ships' records (cube mesh
-// texture coordinates, placement matrices) differs between processes that
-// run the same frames. Enable once both are mended.
+// Whole serialized states, frame by frame. Fails today: a copy restored
+// from a snapshot hands out object ids one above those of the copies that
+// ran from the start (the snapshot carries no id counter); the records
+// carry look-only data drawn from each machine's clock-seeded generator
+// (the random texture flips of every cube model); and with more than one
+// worker thread some placement matrices are cached at moments that differ
+// between machines. Enable once states carry none of these.
 TEST_F(NetworkPlayTest, DISABLED_SerializedStatesAgreeEveryFrame) {
     auto& host = states("host");
     for (const char* role : {"early", "late"}) {
