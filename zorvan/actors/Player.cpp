@@ -248,8 +248,8 @@ Player::Player(ulk::bistream& in)
 
 void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
-    // Asking for the drawer makes one when none was read: a restored match
-    // without lock-ons must not gain an object the others lack.
+    // The drawer is looked up only when there are markers to find: making
+    // one here would give this machine an object the writer did not have.
     LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();
