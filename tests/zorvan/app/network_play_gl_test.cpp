@@ -145,9 +145,9 @@ uint64_t stateHash(const std::vector<char>& kept) {
     return h ^ kept.size();
 }
 
-// What the match is made of, without ids: the match generator (its seed and
-// the draws made, which every random choice of the simulation moves on)
-// and the kinds of the objects in their order.
+// What the match is made of: the match generator (its seed and the draws
+// made, which every random choice of the simulation moves on) and the ids
+// and kinds of the objects in their order.
 uint64_t matchDigest(Game& game, const std::vector<char>& kept) {
     std::string text(kept.begin() + 35, kept.begin() + 43);
     for (GameObject* o : game.getObjects()) {
@@ -157,7 +157,7 @@ uint64_t matchDigest(Game& game, const std::vector<char>& kept) {
         head.bytes() = one.bytes();
         std::string kind;
         ulk::readString(head, kind);
-        text += kind + ";";
+        text += std::to_string(o->getId()) + " " + kind + ";";
     }
     return stateHash(std::vector<char>(text.begin(), text.end()));
 }
@@ -551,13 +551,11 @@ TEST_F(NetworkPlayTest, LateJoinerStartsFromTheHostsStateAndStepsWithIt) {
     EXPECT_EQ(kDelay, late[kEndAt].delay);
 }
 
-// Whole serialized states, frame by frame. Fails today: a copy restored
-// from a snapshot hands out object ids one above those of the copies that
-// ran from the start (the snapshot carries no id counter); the records
-// carry look-only data drawn from each machine's clock-seeded generator
-// (the random texture flips of every cube model); and with more than one
-// worker thread some placement matrices are cached at moments that differ
-// between machines. Enable once states carry none of these.
+// Whole serialized states, frame by frame. Fails today: the records carry
+// look-only data drawn from each machine's clock-seeded generator (the
+// random texture flips of every cube model), and with more than one worker
+// thread some placement matrices are cached at moments that differ between
+// machines. Enable once states carry neither.
 TEST_F(NetworkPlayTest, DISABLED_SerializedStatesAgreeEveryFrame) {
     auto& host = states("host");
     for (const char* role : {"early", "late"}) {
