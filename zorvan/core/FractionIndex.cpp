@@ -71,6 +71,7 @@ void FractionIndex::removeDead() {
     phaseY_.clear();
     phaseYOrders_.clear();
     phaseCandidates_.clear();
+    gridReady_ = false;
 }
 
 namespace {
@@ -138,6 +139,11 @@ void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& m
 }
 
 void FractionIndex::beginCollisionPhase() {
+    gridReady_ = false;
+    if (copyByOrders()) {
+        buildGrid();
+        return;
+    }
     phaseX_.resize(byX_.size());
     phaseY_.resize(byY_.size());
     phaseYOrders_.resize(byX_.size());
@@ -149,6 +155,137 @@ void FractionIndex::beginCollisionPhase() {
         phaseCandidates_[k] = Candidate{e->id, e->object};
     }
     for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
+}
+
+// The same copies, filled in entry order from each entry's orders, when
+// those are the places of the entries in the sorted lists (they are after a
+// sort, and after reading a sound snapshot). False, with nothing promised
+// about the copies, otherwise.
+bool FractionIndex::copyByOrders() {
+    const size_t n = entries_.size();
+    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
+    pieces_.resize(n);
+    seen_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Entry* e = entries_[i];
+        if (e->xOrder >= n || e->yOrder >= n || (seen_[e->xOrder] & 1) || (seen_[e->yOrder] & 2)) return false;
+        seen_[e->xOrder] |= 1;
+        seen_[e->yOrder] |= 2;
+        const ulk::vector4& p = *e->position;
+        pieces_[i] = Piece{p.x, p.y, e->id, e->yOrder, e->object};
+    }
+    // Each order is a permutation, so the stable sort by order that built
+    // the lists put every entry at its own order.
+    phaseX_.resize(n);
+    phaseY_.resize(n);
+    phaseYOrders_.resize(n);
+    phaseCandidates_.resize(n);
+    yEdges_.resize(n);
+    gridSlots_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Piece& piece = pieces_[i];
+        const uint32_t k = entries_[i]->xOrder;
+        phaseX_[k] = piece.x;
+        phaseYOrders_[k] = piece.yOrder;
+        phaseCandidates_[k] = Candidate{piece.id, piece.object};
+        phaseY_[piece.yOrder] = piece.y;
+        yEdges_[piece.yOrder] = YEdge{piece.x, piece.id, k};
+        gridSlots_[k] = Slot{piece.x, piece.y, piece.id, k};
+    }
+    return true;
+}
+
+namespace {
+
+// Cell of a coordinate, clamped to [0, count); monotone in v, so a range
+// of coordinates maps onto the range of cells between its ends. NaN is
+// never asked for.
+int32_t cellOf(float v, float minimum, float cell, int32_t count) {
+    const float q = (v - minimum) / cell;
+    if (!(q >= 0)) return 0;
+    if (q >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<int32_t>(q);
+}
+
+}  // namespace
+
+void FractionIndex::buildGrid() {
+    const size_t n = phaseX_.size();
+    // The grid gives the candidates of the scan only while the lists are
+    // sorted.
+    uint32_t previous = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t bits = orderBits(phaseX_[k]);
+        if (bits < previous) return;
+        previous = bits;
+    }
+    previous = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t bits = orderBits(phaseY_[k]);
+        if (bits < previous) return;
+        previous = bits;
+    }
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (size_t k = 0; k < n; ++k) {
+        const float x = gridSlots_[k].x;
+        const float y = gridSlots_[k].y;
+        if (std::isfinite(x)) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+        if (std::isfinite(y)) {
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (!(minX <= maxX)) minX = maxX = 0;
+    if (!(minY <= maxY)) minY = maxY = 0;
+    // Cells the size of the reach, coarser where the pieces spread far.
+    const double cap = std::max<double>(4096.0, 4.0 * static_cast<double>(n));
+    double cellX = kPairReach, cellY = kPairReach;
+    double w = std::floor((static_cast<double>(maxX) - minX) / cellX) + 1;
+    double h = std::floor((static_cast<double>(maxY) - minY) / cellY) + 1;
+    while (w * h > cap) {
+        if (w >= h)
+            cellX *= 2;
+        else
+            cellY *= 2;
+        w = std::floor((static_cast<double>(maxX) - minX) / cellX) + 1;
+        h = std::floor((static_cast<double>(maxY) - minY) / cellY) + 1;
+    }
+    gridMinX_ = minX;
+    gridMinY_ = minY;
+    gridCellX_ = static_cast<float>(cellX);
+    gridCellY_ = static_cast<float>(cellY);
+    gridW_ = static_cast<int32_t>(w);
+    gridH_ = static_cast<int32_t>(h);
+    const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
+    gridStart_.assign(cells + 1, 0);
+    gridCell_.resize(n);
+    // Counting sort by cell; each cell keeps the x order.
+    for (size_t k = 0; k < n; ++k) {
+        const Slot& slot = gridSlots_[k];
+        if (std::isnan(slot.x) || std::isnan(slot.y)) {
+            gridCell_[k] = 0xFFFFFFFFu;  // meets no range
+            continue;
+        }
+        const uint32_t c = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) +
+                                                 cellOf(slot.y, gridMinY_, gridCellY_, gridH_) * gridW_);
+        gridCell_[k] = c;
+        ++gridStart_[c + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) gridStart_[c + 1] += gridStart_[c];
+    // Slots move into cell order; the flat copy stays in x order above.
+    std::vector<Slot>& sorted = spareSlots_;
+    sorted.resize(gridStart_[cells]);
+    std::vector<uint32_t>& fill = gridFill_;
+    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t c = gridCell_[k];
+        if (c != 0xFFFFFFFFu) sorted[fill[c]++] = gridSlots_[k];
+    }
+    gridSlots_.swap(sorted);
+    gridReady_ = true;
 }
 
 namespace {
@@ -202,7 +339,27 @@ uint32_t searchFrom(const std::vector<float>& list, float v, uint32_t hint) {
 
 void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const {
     if (phaseX_.empty() || phaseY_.empty() || phaseX_.size() != byX_.size()) return;
-    const Entry* e = entries_[index];
+    if (gridReady_ && index < pieces_.size())
+        collideByGrid(index, method, detector);
+    else
+        collideByScan(entries_[index], method, detector);
+}
+
+void FractionIndex::testPair(Solid* a, ulk::ICollision*& shapeA, Solid* other, IThreadSpecificMethod& method,
+                             ulk::CollisionDetector& detector) const {
+    ulk::ICollision* shapeC = other->getCollision();
+    if (!shapeC || !detector.detect(*shapeA, *shapeC)) return;
+    const ulk::vector4 p = detector.getPosition();
+    const ulk::vector4 n = detector.getNormal();
+    const float d = detector.getDepth();
+    method.sendCollideMessage(a, other, p, n, d);
+    method.sendCollideMessage(other, a, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+}
+
+// Every piece whose x-sorted place lies in the x window and whose y order
+// lies in the y window (both ends included), in x order.
+void FractionIndex::collideByScan(const Entry* e, IThreadSpecificMethod& method,
+                                  ulk::CollisionDetector& detector) const {
     const float x = e->position->x;
     const float y = e->position->y;
     const uint32_t eid = e->id;
@@ -224,15 +381,62 @@ void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::
             shapeE = e->object->getCollision();
             if (!shapeE) return;
         }
-        Solid* other = c.object;
-        ulk::ICollision* shapeC = other->getCollision();
-        if (!shapeC || !detector.detect(*shapeE, *shapeC)) continue;
-        const ulk::vector4 p = detector.getPosition();
-        const ulk::vector4 n = detector.getNormal();
-        const float d = detector.getDepth();
-        method.sendCollideMessage(e->object, other, p, n, d);
-        method.sendCollideMessage(other, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        testPair(e->object, shapeE, c.object, method, detector);
     }
+}
+
+// The same pieces. With sorted lists, a place in the x window is an x in
+// [x - reach, x + reach), and a y order in [ylo, yhi) a y in the same
+// window about y; the one piece at yhi itself, the first at or past
+// y + reach, is added by hand. The grid cells covering the window hold all
+// the others.
+void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
+                                  ulk::CollisionDetector& detector) const {
+    const Piece& e = pieces_[index];
+    const float x = e.x;
+    const float y = e.y;
+    const uint32_t eid = e.id;
+    const float x0 = x - kPairReach;
+    const float x1 = x + kPairReach;
+    const float y0 = y - kPairReach;
+    const float y1 = y + kPairReach;
+    const uint32_t yhi = searchFrom(phaseY_, y1, e.yOrder);
+
+    // Scratch of this thread: the tasks run this at the same time.
+    thread_local std::vector<uint32_t> found;
+    found.clear();
+    if (!std::isnan(x) && !std::isnan(y) && gridW_ > 0) {
+        const int32_t cx0 = cellOf(x0, gridMinX_, gridCellX_, gridW_);
+        const int32_t cx1 = cellOf(x1, gridMinX_, gridCellX_, gridW_);
+        const int32_t cy0 = cellOf(y0, gridMinY_, gridCellY_, gridH_);
+        const int32_t cy1 = cellOf(y1, gridMinY_, gridCellY_, gridH_);
+        const Slot* slots = gridSlots_.data();
+        for (int32_t cy = cy0; cy <= cy1; ++cy) {
+            const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gridW_);
+            const uint32_t end = gridStart_[row + static_cast<size_t>(cx1) + 1];
+            for (uint32_t i = gridStart_[row + static_cast<size_t>(cx0)]; i < end; ++i) {
+                const Slot& s = slots[i];
+                if (s.id > eid && s.x >= x0 && s.x < x1 && s.y >= y0 && s.y < y1) found.push_back(s.k);
+            }
+        }
+    }
+    if (yhi < yEdges_.size()) {
+        const YEdge& edge = yEdges_[yhi];
+        if (edge.id > eid && edge.x >= x0 && edge.x < x1) found.push_back(edge.k);
+    }
+    const size_t count = found.size();
+    if (count == 0) return;
+    // Into x order (a handful, mostly in order already).
+    for (size_t i = 1; i < count; ++i) {
+        const uint32_t v = found[i];
+        size_t j = i;
+        for (; j > 0 && found[j - 1] > v; --j) found[j] = found[j - 1];
+        found[j] = v;
+    }
+    ulk::ICollision* shapeE = e.object->getCollision();
+    if (!shapeE) return;
+    const Candidate* candidates = phaseCandidates_.data();
+    for (size_t i = 0; i < count; ++i) testPair(e.object, shapeE, candidates[found[i]].object, method, detector);
 }
 
 void FractionIndex::clear() {
@@ -245,6 +449,7 @@ void FractionIndex::clear() {
     phaseY_.clear();
     phaseYOrders_.clear();
     phaseCandidates_.clear();
+    gridReady_ = false;
 }
 
 void FractionIndex::serialize(ulk::bostream& out) const {

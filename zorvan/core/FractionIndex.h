@@ -7,6 +7,7 @@
 
 namespace ulk {
 class CollisionDetector;
+class ICollision;
 }
 
 namespace zorvan {
@@ -98,6 +99,50 @@ private:
     std::vector<float> phaseY_;             // y of byY_[k]
     std::vector<uint32_t> phaseYOrders_;    // y order of byX_[k], scanned alone
     std::vector<Candidate> phaseCandidates_;  // of byX_[k]
+
+    // A uniform grid over the pieces of the phase. It only narrows the
+    // candidates: the exact tests and their x-sorted order are the ones the
+    // sorted lists give. Used when both lists are sorted and every entry's
+    // orders are its places in them (always, short of a bad snapshot).
+    struct Slot {
+        float x;
+        float y;
+        uint32_t id;
+        uint32_t k;  // place in the x-sorted list
+    };
+    // An entry's phase data, by entry index.
+    struct Piece {
+        float x;
+        float y;
+        uint32_t id;
+        uint32_t yOrder;
+        Solid* object;
+    };
+    // The piece at a place of the y-sorted list.
+    struct YEdge {
+        float x;
+        uint32_t id;
+        uint32_t k;  // its place in the x-sorted list
+    };
+    bool copyByOrders();
+    void buildGrid();
+    void collideByScan(const Entry* e, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    void collideByGrid(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    void testPair(Solid* a, ulk::ICollision*& shapeA, Solid* other, IThreadSpecificMethod& method,
+                  ulk::CollisionDetector& detector) const;
+
+    bool gridReady_ = false;
+    float gridMinX_ = 0, gridMinY_ = 0;
+    float gridCellX_ = 1, gridCellY_ = 1;
+    int32_t gridW_ = 0, gridH_ = 0;
+    std::vector<uint32_t> gridStart_;  // per cell, then the end; slots of cell c: [start[c], start[c + 1])
+    std::vector<Slot> gridSlots_;
+    std::vector<Piece> pieces_;
+    std::vector<YEdge> yEdges_;
+    std::vector<uint8_t> seen_;         // scratch
+    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none
+    std::vector<uint32_t> gridFill_;   // scratch
+    std::vector<Slot> spareSlots_;     // scratch
 };
 
 }  // namespace zorvan
