@@ -31,6 +31,7 @@ class FrameBuffer;
 class IInputClient;
 class InputStateSender;
 class Solid;
+class ThreadSpecificMethodAsync;
 class ThreadSpecificMethodSync;
 
 // The match: owns every game object, steps them once per frame on the main
@@ -47,6 +48,7 @@ public:
     class CollideTask;
     class FractionCollideTask;
     class FractionUpdateTask;
+    class DeliveryTask;
     typedef zorvan::CollisionGrid CollisionGrid;
     typedef zorvan::FractionIndex FractionIndex;
     typedef std::vector<GameObject*> ObjectList;
@@ -157,6 +159,9 @@ private:
     template <typename T, typename Make>
     size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
     void removeDeadFromLists();
+    // Delivers what the tasks' method objects hold, in task order for each
+    // receiver; on the workers, one bucket per task, when there is much.
+    void deliverHeld();
     // Between frames on the main thread: waits for the asynchronous part.
     void syncWithWorkers();
 
@@ -168,6 +173,8 @@ private:
     std::vector<std::shared_ptr<CollideTask>> collideTasks_;
     std::vector<std::shared_ptr<FractionCollideTask>> fractionCollideTasks_;
     std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
+    std::vector<std::shared_ptr<DeliveryTask>> deliveryTasks_;
+    std::vector<ThreadSpecificMethodAsync*> holding_;  // in task order, for deliverHeld
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;
     CollisionGrid grid_;
     ObjectList objects_;

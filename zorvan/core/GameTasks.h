@@ -42,7 +42,7 @@ private:
 // phase ends. Nothing in it is shared with another task.
 class Game::SolidTask : public ulk::Task {
 public:
-    SolidTask() : begin_(0), end_(0) {}
+    SolidTask() : begin_(0), end_(0) { method_.setBucketed(true); }
     virtual void setRange(uint32_t begin, uint32_t end) {
         begin_ = begin;
         end_ = end;
@@ -84,6 +84,20 @@ public:
 private:
     FractionIndex& index_;
     ulk::CollisionDetector detector_;
+};
+
+// Delivers one bucket of every held message list, in list order.
+class Game::DeliveryTask : public ulk::Task {
+public:
+    DeliveryTask(const std::vector<ThreadSpecificMethodAsync*>& methods, uint32_t bucket)
+        : methods_(methods), bucket_(bucket) {}
+    void run() override {
+        for (ThreadSpecificMethodAsync* method : methods_) method->deliverBucket(bucket_);
+    }
+
+private:
+    const std::vector<ThreadSpecificMethodAsync*>& methods_;
+    uint32_t bucket_;
 };
 
 // asyncUpdate of each object of the slice, with the task's method object.

@@ -154,6 +154,8 @@ void ThreadSpecificMethodAsync::postMessage(GameObject* receiver, Message* messa
     if (receiver == current_) {
         message->inUse = true;
         receiver->pushMessage(message);
+    } else if (bucketed_) {
+        buckets_[bucketOf(receiver)].push_back(message);
     } else {
         deferred_.push_back(message);
     }
@@ -165,7 +167,17 @@ void ThreadSpecificMethodAsync::flushDeferred() {
         m->receiver->pushMessage(m);
     }
     deferred_.clear();
+    for (uint32_t b = 0; b < kBuckets; ++b) deliverBucket(b);
     rewindPools();
+}
+
+void ThreadSpecificMethodAsync::deliverBucket(uint32_t bucket) {
+    std::vector<Message*>& held = buckets_[bucket];
+    for (Message* m : held) {
+        m->inUse = true;
+        m->receiver->pushMessage(m);
+    }
+    held.clear();
 }
 
 }  // namespace zorvan
