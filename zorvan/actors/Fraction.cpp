@@ -135,7 +135,12 @@ bool Fraction::call(const std::string& verb, std::any* value) {
     return false;
 }
 
-// Main thread, once per frame; the messages wait for asyncUpdate.
+bool Fraction::canStepOnWorker() const {
+    return !isDestroyed() && !isDead() && inside(getGlobalsBox1(), getPosition());
+}
+
+// Main thread, once per frame (or a worker, see canStepOnWorker); the
+// messages wait for asyncUpdate.
 void Fraction::step() {
     if (isDestroyed()) {
         spawnCubeExplode(getPosition());

@@ -49,6 +49,7 @@ public:
     class FractionCollideTask;
     class FractionUpdateTask;
     class DeliveryTask;
+    class StepTask;
     typedef zorvan::CollisionGrid CollisionGrid;
     typedef zorvan::FractionIndex FractionIndex;
     typedef std::vector<GameObject*> ObjectList;
@@ -56,6 +57,10 @@ public:
 
     // Work on the worker threads is cut into slices of this many elements.
     static constexpr uint32_t kSliceSize = 300;
+    // Debris pieces next to each other in the object list are stepped on the
+    // workers from this many on, in slices of kStepSlice.
+    static constexpr uint32_t kMinWorkerRun = 512;
+    static constexpr uint32_t kStepSlice = 1024;
     // Half the side of the volume the collision grid covers.
     static constexpr float kGridExtent = 1500.0f;
 
@@ -159,6 +164,10 @@ private:
     template <typename T, typename Make>
     size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
     void removeDeadFromLists();
+    // The main-thread step of one object, and of objects_[begin, end), all
+    // debris, whose common steps go to the workers.
+    void stepObject(GameObject* object);
+    void stepRun(size_t begin, size_t end);
     // Delivers what the tasks' method objects hold, in task order for each
     // receiver; on the workers, one bucket per task, when there is much.
     void deliverHeld();
@@ -174,6 +183,8 @@ private:
     std::vector<std::shared_ptr<FractionCollideTask>> fractionCollideTasks_;
     std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
     std::vector<std::shared_ptr<DeliveryTask>> deliveryTasks_;
+    std::vector<std::shared_ptr<StepTask>> stepTasks_;
+    std::vector<uint8_t> runStatus_;  // per piece of the run: what the main thread still does
     std::vector<ThreadSpecificMethodAsync*> holding_;  // in task order, for deliverHeld
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;
     CollisionGrid grid_;

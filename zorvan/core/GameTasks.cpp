@@ -152,6 +152,24 @@ void Game::FractionCollideTask::run() {
     for (uint32_t i = begin_; i < end_; ++i) index_.collide(i, method_, detector_);
 }
 
+void Game::StepTask::run() {
+    // Last frame's update messages have all been handled.
+    method_.rewindPools();
+    IThreadSpecificMethod* main = game_.method_.get();
+    const ObjectList& objects = game_.objects_;
+    uint8_t* status = game_.runStatus_.data();
+    for (uint32_t k = begin_; k < end_; ++k) {
+        GameObject* object = objects[runBegin_ + k];
+        if (!object->canStepOnWorker()) continue;
+        method_.setCurrentObject(object);
+        method_.sendUpdateMessage(nullptr, object);
+        object->setThreadSpecificMethod(main);
+        object->step();
+        status[k] = object->isDead() ? kDied : kStepped;
+    }
+    method_.setCurrentObject(nullptr);
+}
+
 void Game::FractionUpdateTask::setRange(uint32_t begin, uint32_t end) {
     begin_ = begin;
     end_ = clampEnd(end, objects_.size());

@@ -100,6 +100,26 @@ private:
     uint32_t bucket_;
 };
 
+// The main-thread step of the debris pieces of a slice of a run that may
+// take it here; the others are left to the main thread, in order.
+class Game::StepTask : public Game::SolidTask {
+public:
+    explicit StepTask(Game& game) : game_(game) { method_.setBucketed(false); }
+    void setRun(size_t runBegin, uint32_t begin, uint32_t end) {
+        runBegin_ = runBegin;
+        begin_ = begin;
+        end_ = end;
+    }
+    void run() override;
+
+    // What each piece left for the main thread.
+    enum : uint8_t { kStepped = 0, kOnMain = 1, kDied = 2 };
+
+private:
+    Game& game_;
+    size_t runBegin_ = 0;
+};
+
 // asyncUpdate of each object of the slice, with the task's method object.
 class Game::FractionUpdateTask : public Game::SolidTask {
 public:
