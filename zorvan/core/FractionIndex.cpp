@@ -51,12 +51,25 @@ void FractionIndex::add(Solid* piece) {
     entries_.push_back(new Entry{piece, piece->getId(), &piece->getPosition(), 0, 0});
 }
 
+void FractionIndex::forEach(size_t n, size_t slice, const Body& body) const {
+    if (n == 0) return;
+    if (parallelFor_ && n > slice)
+        parallelFor_(n, slice, body);
+    else
+        body(0, n);
+}
+
 void FractionIndex::removeDead() {
     dead_.clear();
+    // The flags first, spread: reading each piece is the slow part.
+    deadMarks_.resize(entries_.size());
+    forEach(entries_.size(), 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+    });
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i];
-        if (e->object->isDead())
+        if (deadMarks_[i])
             dead_.push_back(e);
         else
             entries_[kept++] = e;
@@ -125,6 +138,38 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
 void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_, spareX_); }
 void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
+void FractionIndex::sortBoth() {
+    const size_t n = entries_.size();
+    keysX_.resize(n);
+    keysY_.resize(n);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Entry* e = entries_[i];
+            const ulk::vector4& p = *e->position;
+            keysX_[i] = Key{(static_cast<uint64_t>(orderBits(p.x)) << 32) | e->id, e};
+            keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
+        }
+    });
+    forEach(2, 1, [this](size_t begin, size_t end) {
+        for (size_t axis = begin; axis < end; ++axis) {
+            if (axis == 0)
+                sortKeys(keysX_, spareX_);
+            else
+                sortKeys(keysY_, spareY_);
+        }
+    });
+    byX_.resize(n);
+    byY_.resize(n);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            byX_[i] = keysX_[i].entry;
+            keysX_[i].entry->xOrder = static_cast<uint32_t>(i);
+            byY_[i] = keysY_[i].entry;
+            keysY_[i].entry->yOrder = static_cast<uint32_t>(i);
+        }
+    });
+}
+
 void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum,
                               std::vector<GameObject*>& result) const {
     if (entries_.empty() || byX_.empty() || byY_.empty()) return;
@@ -165,14 +210,20 @@ bool FractionIndex::copyByOrders() {
     const size_t n = entries_.size();
     if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
     pieces_.resize(n);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const Entry* e = entries_[i];
+            const ulk::vector4& p = *e->position;
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object};
+        }
+    });
     seen_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const Entry* e = entries_[i];
-        if (e->xOrder >= n || e->yOrder >= n || (seen_[e->xOrder] & 1) || (seen_[e->yOrder] & 2)) return false;
-        seen_[e->xOrder] |= 1;
-        seen_[e->yOrder] |= 2;
-        const ulk::vector4& p = *e->position;
-        pieces_[i] = Piece{p.x, p.y, e->id, e->yOrder, e->object};
+        const Piece& piece = pieces_[i];
+        if (piece.xOrder >= n || piece.yOrder >= n || (seen_[piece.xOrder] & 1) || (seen_[piece.yOrder] & 2))
+            return false;
+        seen_[piece.xOrder] |= 1;
+        seen_[piece.yOrder] |= 2;
     }
     // Each order is a permutation, so the stable sort by order that built
     // the lists put every entry at its own order.
@@ -184,7 +235,7 @@ bool FractionIndex::copyByOrders() {
     gridSlots_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Piece& piece = pieces_[i];
-        const uint32_t k = entries_[i]->xOrder;
+        const uint32_t k = piece.xOrder;
         phaseX_[k] = piece.x;
         phaseYOrders_[k] = piece.yOrder;
         phaseCandidates_[k] = Candidate{piece.id, piece.object};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ulk/bstream.h"
@@ -38,7 +39,14 @@ public:
     // Debris pieces lie this close (their collision radius) when they touch.
     static constexpr float kPairReach = 12.0f;
 
+    // Runs body(begin, end) over slices of at most `slice` covering [0, n),
+    // perhaps several at once on other threads; returns when all have run.
+    typedef std::function<void(size_t, size_t)> Body;
+    typedef std::function<void(size_t n, size_t slice, const Body& body)> ParallelFor;
+
     FractionIndex() {}
+    // Where the index spreads its passes over the pieces; none runs them here.
+    void setParallelFor(ParallelFor parallelFor) { parallelFor_ = std::move(parallelFor); }
     FractionIndex(const FractionIndex&) = delete;
     FractionIndex& operator=(const FractionIndex&) = delete;
     ~FractionIndex() { clear(); }
@@ -55,6 +63,8 @@ public:
     // different fields.
     void sortByX();
     void sortByY();
+    // Both, reading each position once, spread by the parallel-for.
+    void sortBoth();
     // Appends the pieces whose x lies in [min.x, max.x) by the x-sorted list
     // and whose y order lies between those of min.y and max.y, inclusive.
     void queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum, std::vector<GameObject*>& result) const;
@@ -79,6 +89,7 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
+    void forEach(size_t n, size_t slice, const Body& body) const;
     static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
                        std::vector<Key>& spare);
 
@@ -115,6 +126,7 @@ private:
         float x;
         float y;
         uint32_t id;
+        uint32_t xOrder;
         uint32_t yOrder;
         Solid* object;
     };
@@ -131,6 +143,8 @@ private:
     void testPair(Solid* a, ulk::ICollision*& shapeA, Solid* other, IThreadSpecificMethod& method,
                   ulk::CollisionDetector& detector) const;
 
+    ParallelFor parallelFor_;
+    std::vector<uint8_t> deadMarks_;  // scratch of removeDead
     bool gridReady_ = false;
     float gridMinX_ = 0, gridMinY_ = 0;
     float gridCellX_ = 1, gridCellY_ = 1;

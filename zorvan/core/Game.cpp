@@ -147,8 +147,8 @@ void Game::construct() {
     method_ = new ThreadSpecificMethodSync();
     updateScheduler();
     asyncTask_ = std::make_shared<AsyncUpdateTask>(*this);
-    sortTasks_.push_back(std::make_shared<FractionSortByXTask>(fractions_));
-    sortTasks_.push_back(std::make_shared<FractionSortByYTask>(fractions_));
+    fractions_.setParallelFor(
+        [this](size_t n, size_t slice, const FractionIndex::Body& body) { parallelFor(n, slice, body); });
     grid_.resize(ulk::vector4(-kGridExtent, -kGridExtent, -kGridExtent, 1),
                  ulk::vector4(kGridExtent, kGridExtent, kGridExtent, 1));
     camera_.setPosition(ulk::vector4(0, 0, 500, 1));
@@ -456,11 +456,17 @@ void Game::removeDeadFromLists() {
     // object) is not in the died list yet and may still sit in the grid:
     // take it out and release it one frame later like the others.
     lateDead_.clear();
+    // The flags first, spread over the workers: reading each object is the
+    // slow part.
+    deadMarks_.resize(objects_.size());
+    parallelFor(objects_.size(), 4096, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) deadMarks_[i] = objects_[i]->isDead() ? 1 : 0;
+    });
     size_t cursor = 0;
     size_t kept = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* object = objects_[i];
-        if (!object->isDead()) {
+        if (!deadMarks_[i]) {
             objects_[kept++] = object;
             continue;
         }

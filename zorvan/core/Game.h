@@ -42,8 +42,7 @@ class Game : public IGame, public RefCounter {
 public:
     class PlayerInfo;
     class AsyncUpdateTask;
-    class FractionSortByXTask;
-    class FractionSortByYTask;
+    class ForTask;
     class SolidTask;
     class CollideTask;
     class FractionCollideTask;
@@ -171,6 +170,8 @@ private:
     // Delivers what the tasks' method objects hold, in task order for each
     // receiver; on the workers, one bucket per task, when there is much.
     void deliverHeld();
+    // body over slices of [0, n) on the workers; see FractionIndex::ParallelFor.
+    void parallelFor(size_t n, size_t slice, const FractionIndex::Body& body);
     // Between frames on the main thread: waits for the asynchronous part.
     void syncWithWorkers();
 
@@ -178,12 +179,13 @@ private:
     bool updating_;
     ulk::Scheduler* scheduler_;
     std::shared_ptr<AsyncUpdateTask> asyncTask_;
-    std::vector<std::shared_ptr<ulk::Task>> sortTasks_;
+    std::vector<std::shared_ptr<ForTask>> forTasks_;  // of parallelFor, which never nests
     std::vector<std::shared_ptr<CollideTask>> collideTasks_;
     std::vector<std::shared_ptr<FractionCollideTask>> fractionCollideTasks_;
     std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
     std::vector<std::shared_ptr<DeliveryTask>> deliveryTasks_;
     std::vector<std::shared_ptr<StepTask>> stepTasks_;
+    std::vector<uint8_t> deadMarks_;  // scratch of removeDeadFromLists
     std::vector<uint8_t> runStatus_;  // per piece of the run: what the main thread still does
     std::vector<ThreadSpecificMethodAsync*> holding_;  // in task order, for deliverHeld
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;

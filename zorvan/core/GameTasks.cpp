@@ -73,7 +73,18 @@ void Game::asyncUpdate() {
     for (GameObject* piece : newFractions_) fractions_.add(static_cast<Solid*>(piece));
     newFractions_.clear();
     fractions_.removeDead();
-    runRange(scheduler_, sortTasks_.begin(), sortTasks_.end());
+    fractions_.sortBoth();
+}
+
+void Game::parallelFor(size_t n, size_t slice, const FractionIndex::Body& body) {
+    if (!scheduler_ || scheduler_->getWorkerCount() == 0 || n <= slice) {
+        body(0, n);
+        return;
+    }
+    const size_t count = (n + slice - 1) / slice;
+    while (forTasks_.size() < count) forTasks_.push_back(std::make_shared<ForTask>());
+    for (size_t i = 0; i < count; ++i) forTasks_[i]->set(&body, i * slice, std::min(n, (i + 1) * slice));
+    runRange(scheduler_, forTasks_.begin(), forTasks_.begin() + count);
 }
 
 void Game::deliverHeld() {

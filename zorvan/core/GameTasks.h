@@ -19,22 +19,20 @@ private:
     Game& game_;
 };
 
-class Game::FractionSortByXTask : public ulk::Task {
+// One slice of a pass spread over the workers.
+class Game::ForTask : public ulk::Task {
 public:
-    explicit FractionSortByXTask(FractionIndex& index) : index_(index) {}
-    void run() override { index_.sortByX(); }
+    void set(const FractionIndex::Body* body, size_t begin, size_t end) {
+        body_ = body;
+        begin_ = begin;
+        end_ = end;
+    }
+    void run() override { (*body_)(begin_, end_); }
 
 private:
-    FractionIndex& index_;
-};
-
-class Game::FractionSortByYTask : public ulk::Task {
-public:
-    explicit FractionSortByYTask(FractionIndex& index) : index_(index) {}
-    void run() override { index_.sortByY(); }
-
-private:
-    FractionIndex& index_;
+    const FractionIndex::Body* body_ = nullptr;
+    size_t begin_ = 0;
+    size_t end_ = 0;
 };
 
 // A task over a slice [begin, end) of one of the match's lists, with a
