@@ -90,6 +90,7 @@ void ThreadSpecificMethod::sendCollideMessage(GameObject* sender, GameObject* re
     if (dropped(receiver)) return;
     CollideMessage* m = getPool<CollideMessage>().takeMessage();
     m->sender = alive(sender);
+    m->senderKind = m->sender ? m->sender->getKind() : 0;
     m->receiver = receiver;
     m->position = position;
     m->normal = ulk::vector4(normal.x, normal.y, normal.z, 0);
