@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "ulk/CollisionDetector.h"
+#include "ulk/PointCollision.h"
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/IGame.h"
@@ -214,7 +216,25 @@ bool FractionIndex::copyByOrders() {
         for (size_t i = begin; i < end; ++i) {
             const Entry* e = entries_[i];
             const ulk::vector4& p = *e->position;
-            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object};
+            Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, nullptr};
+            // Only the plain sphere: the test below is its detector test.
+            ulk::ICollision* shape = e->object->getCollision();
+            if (shape && typeid(*shape) == typeid(ulk::PointCollision)) {
+                ulk::PointCollision* point = static_cast<ulk::PointCollision*>(shape);
+                const ulk::IPointCollision::Sphere s = point->getSphere();
+                sphere = Sphere{s.position, s.radius, point->isDirty() ? 1u : 0u, point};
+                if (!sphere.dirty) {
+                    // A built box that is not the sphere's own (only a
+                    // written one can be) leaves the pair to the detector.
+                    const ulk::Box box = point->getBoundingBox();
+                    const ulk::vector4& q = s.position;
+                    const float r = s.radius;
+                    if (!(box.max.x == q.x + r && box.max.y == q.y + r && box.max.z == q.z + r &&
+                          box.min.x == q.x - r && box.min.y == q.y - r && box.min.z == q.z - r))
+                        sphere.point = nullptr;
+                }
+            }
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphere};
         }
     });
     seen_.assign(n, 0);
@@ -233,9 +253,16 @@ bool FractionIndex::copyByOrders() {
     phaseCandidates_.resize(n);
     yEdges_.resize(n);
     gridSlots_.resize(n);
+    phaseSpheres_.resize(n);
+    if (touchedSize_ < n) {
+        touched_.reset(new std::atomic<uint8_t>[n]);
+        touchedSize_ = n;
+    }
+    for (size_t k = 0; k < n; ++k) touched_[k].store(0, std::memory_order_relaxed);
     for (size_t i = 0; i < n; ++i) {
         const Piece& piece = pieces_[i];
         const uint32_t k = piece.xOrder;
+        phaseSpheres_[k] = piece.sphere;
         phaseX_[k] = piece.x;
         phaseYOrders_[k] = piece.yOrder;
         phaseCandidates_[k] = Candidate{piece.id, piece.object};
@@ -484,10 +511,63 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
         for (; j > 0 && found[j - 1] > v; --j) found[j] = found[j - 1];
         found[j] = v;
     }
+    const Candidate* candidates = phaseCandidates_.data();
+    if (e.sphere.point) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = found[i];
+            const Sphere& other = phaseSpheres_[k];
+            Solid* object = candidates[k].object;
+            if (!other.point) {
+                ulk::ICollision* shapeE = e.sphere.point;
+                testPair(e.object, shapeE, object, method, detector);
+                continue;
+            }
+            ulk::vector4 p, n;
+            float d;
+            if (!testSpheres(e.xOrder, k, e.sphere, other, p, n, d)) continue;
+            method.sendCollideMessage(e.object, object, p, n, d);
+            method.sendCollideMessage(object, e.object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        }
+        return;
+    }
     ulk::ICollision* shapeE = e.object->getCollision();
     if (!shapeE) return;
-    const Candidate* candidates = phaseCandidates_.data();
     for (size_t i = 0; i < count; ++i) testPair(e.object, shapeE, candidates[found[i]].object, method, detector);
+}
+
+// The detector's sphere test, step for step: the bounding boxes first (which
+// builds them, so both shapes are marked), then the spheres.
+bool FractionIndex::testSpheres(uint32_t e, uint32_t k, const Sphere& a, const Sphere& b, ulk::vector4& position,
+                                ulk::vector4& normal, float& depth) const {
+    if (a.dirty) touched_[e].store(1, std::memory_order_relaxed);
+    if (b.dirty) touched_[k].store(1, std::memory_order_relaxed);
+    const ulk::vector4& pa = a.position;
+    const ulk::vector4& pb = b.position;
+    const float ra = a.radius;
+    const float rb = b.radius;
+    const bool overlaps = pa.x + ra > pb.x - rb && !(pa.x - ra > pb.x + rb) && pa.y + ra > pb.y - rb &&
+                          !(pa.y - ra > pb.y + rb) && pa.z + ra > pb.z - rb && !(pa.z - ra > pb.z + rb);
+    if (!overlaps) return false;
+    const ulk::vector4 d = pb - pa;
+    const float dist = d.length();
+    const float sum = ra + rb;
+    if (!(sum > dist)) return false;
+    depth = sum - dist;
+    normal = ulk::normalize(d);
+    normal.w = 0;
+    position = pa + d * (ra / sum);
+    position.w = 1;
+    return true;
+}
+
+void FractionIndex::endCollisionPhase() {
+    if (!gridReady_) return;
+    forEach(phaseSpheres_.size(), 4096, [this](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (!touched_[k].load(std::memory_order_relaxed)) continue;
+            phaseSpheres_[k].point->getBoundingBox();
+        }
+    });
 }
 
 void FractionIndex::clear() {

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ulk/bstream.h"
@@ -9,6 +11,7 @@
 namespace ulk {
 class CollisionDetector;
 class ICollision;
+class PointCollision;
 }
 
 namespace zorvan {
@@ -75,6 +78,9 @@ public:
     // Tests entry i against every piece near it with a larger id (after
     // beginCollisionPhase).
     void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    // After the debris collision tasks, with none running: what the tests
+    // leave in the shapes (their bounding boxes built) is left there now.
+    void endCollisionPhase();
     void clear();
 
     // uint32 entry count, then per entry: id, x order, y order (uint32 each).
@@ -122,6 +128,14 @@ private:
         uint32_t k;  // place in the x-sorted list
     };
     // An entry's phase data, by entry index.
+    // A plain sphere shape as the phase found it, for the point-point test
+    // done here; point is null for any other shape (the detector tests it).
+    struct Sphere {
+        ulk::vector4 position;
+        float radius;
+        uint32_t dirty;  // its bounding box was not built
+        ulk::PointCollision* point;
+    };
     struct Piece {
         float x;
         float y;
@@ -129,7 +143,10 @@ private:
         uint32_t xOrder;
         uint32_t yOrder;
         Solid* object;
+        Sphere sphere;
     };
+    bool testSpheres(uint32_t e, uint32_t k, const Sphere& a, const Sphere& b, ulk::vector4& position,
+                     ulk::vector4& normal, float& depth) const;
     // The piece at a place of the y-sorted list.
     struct YEdge {
         float x;
@@ -152,6 +169,11 @@ private:
     std::vector<uint32_t> gridStart_;  // per cell, then the end; slots of cell c: [start[c], start[c + 1])
     std::vector<Slot> gridSlots_;
     std::vector<Piece> pieces_;
+    std::vector<Sphere> phaseSpheres_;  // of byX_[k]
+    // Shapes whose bounding box a test would have built, by x place
+    // (derived; written by several tasks, so atomic).
+    std::unique_ptr<std::atomic<uint8_t>[]> touched_;
+    size_t touchedSize_ = 0;
     std::vector<YEdge> yEdges_;
     std::vector<uint8_t> seen_;         // scratch
     std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none

@@ -56,6 +56,7 @@ void Game::asyncUpdate() {
     } else {
         for (const std::shared_ptr<ulk::Task>& task : combinedTasks_) task->run();
     }
+    fractions_.endCollisionPhase();
     holding_.clear();
     for (size_t i = 0; i < ns; ++i) holding_.push_back(&collideTasks_[i]->getMethod());
     for (size_t i = 0; i < nd; ++i) holding_.push_back(&fractionCollideTasks_[i]->getMethod());
