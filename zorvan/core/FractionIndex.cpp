@@ -152,7 +152,8 @@ void FractionIndex::sortBoth() {
             keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
         }
     });
-    forEach(2, 1, [this](size_t begin, size_t end) {
+    // The two sorts at once, when they are worth a second thread.
+    forEach(2, n >= 4096 ? 1 : 2, [this](size_t begin, size_t end) {
         for (size_t axis = begin; axis < end; ++axis) {
             if (axis == 0)
                 sortKeys(keysX_, spareX_);

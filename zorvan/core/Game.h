@@ -57,9 +57,10 @@ public:
     // Work on the worker threads is cut into slices of this many elements.
     static constexpr uint32_t kSliceSize = 300;
     // Debris pieces next to each other in the object list are stepped on the
-    // workers from this many on, in slices of kStepSlice.
-    static constexpr uint32_t kMinWorkerRun = 512;
+    // workers from this many on (fewer are not worth waking them), in slices
+    // of kStepSlice.
     static constexpr uint32_t kStepSlice = 1024;
+    static constexpr uint32_t kMinWorkerRun = 2 * kStepSlice;
     // Half the side of the volume the collision grid covers.
     static constexpr float kGridExtent = 1500.0f;
 
