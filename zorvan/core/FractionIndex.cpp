@@ -359,9 +359,13 @@ void FractionIndex::buildGrid() {
     sorted.resize(gridStart_[cells]);
     std::vector<uint32_t>& fill = gridFill_;
     fill.assign(gridStart_.begin(), gridStart_.end() - 1);
+    slotShapes_.resize(sorted.size());
     for (size_t k = 0; k < n; ++k) {
         const uint32_t c = gridCell_[k];
-        if (c != 0xFFFFFFFFu) sorted[fill[c]++] = gridSlots_[k];
+        if (c == 0xFFFFFFFFu) continue;
+        const uint32_t i = fill[c]++;
+        sorted[i] = gridSlots_[k];
+        slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
     }
     gridSlots_.swap(sorted);
     gridReady_ = true;
@@ -479,11 +483,16 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
     const float x1 = x + kPairReach;
     const float y0 = y - kPairReach;
     const float y1 = y + kPairReach;
+    // The next pieces' cells are far from this one's: ask for them early.
+    prefetchCells(index + 4, false);
+    prefetchCells(index + 2, true);
     const uint32_t yhi = searchFrom(phaseY_, y1, e.yOrder);
 
-    // Scratch of this thread: the tasks run this at the same time.
-    thread_local std::vector<uint32_t> found;
+    // Scratch of this thread: the tasks run this at the same time. Each is
+    // the x place, then the slot (or none, for the piece at yhi).
+    thread_local std::vector<uint64_t> found;
     found.clear();
+    constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
     if (!std::isnan(x) && !std::isnan(y) && gridW_ > 0) {
         const int32_t cx0 = cellOf(x0, gridMinX_, gridCellX_, gridW_);
         const int32_t cx1 = cellOf(x1, gridMinX_, gridCellX_, gridW_);
@@ -495,29 +504,37 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
             const uint32_t end = gridStart_[row + static_cast<size_t>(cx1) + 1];
             for (uint32_t i = gridStart_[row + static_cast<size_t>(cx0)]; i < end; ++i) {
                 const Slot& s = slots[i];
-                if (s.id > eid && s.x >= x0 && s.x < x1 && s.y >= y0 && s.y < y1) found.push_back(s.k);
+                if (s.id > eid && s.x >= x0 && s.x < x1 && s.y >= y0 && s.y < y1)
+                    found.push_back((static_cast<uint64_t>(s.k) << 32) | i);
             }
         }
     }
     if (yhi < yEdges_.size()) {
         const YEdge& edge = yEdges_[yhi];
-        if (edge.id > eid && edge.x >= x0 && edge.x < x1) found.push_back(edge.k);
+        if (edge.id > eid && edge.x >= x0 && edge.x < x1) found.push_back((static_cast<uint64_t>(edge.k) << 32) | kNoSlot);
     }
     const size_t count = found.size();
     if (count == 0) return;
     // Into x order (a handful, mostly in order already).
     for (size_t i = 1; i < count; ++i) {
-        const uint32_t v = found[i];
+        const uint64_t v = found[i];
         size_t j = i;
         for (; j > 0 && found[j - 1] > v; --j) found[j] = found[j - 1];
         found[j] = v;
     }
     const Candidate* candidates = phaseCandidates_.data();
     if (e.sphere.point) {
+        // A hit sends to both, which reads both objects: ask for them now.
+        __builtin_prefetch(e.object);
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t k = found[i];
-            const Sphere& other = phaseSpheres_[k];
-            Solid* object = candidates[k].object;
+            const uint32_t slot = static_cast<uint32_t>(found[i]);
+            if (slot != kNoSlot) __builtin_prefetch(slotShapes_[slot].object);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = static_cast<uint32_t>(found[i] >> 32);
+            const uint32_t slot = static_cast<uint32_t>(found[i]);
+            const Sphere& other = slot == kNoSlot ? phaseSpheres_[k] : slotShapes_[slot].sphere;
+            Solid* object = slot == kNoSlot ? candidates[k].object : slotShapes_[slot].object;
             if (!other.point) {
                 ulk::ICollision* shapeE = e.sphere.point;
                 testPair(e.object, shapeE, object, method, detector);
@@ -533,7 +550,29 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
     }
     ulk::ICollision* shapeE = e.object->getCollision();
     if (!shapeE) return;
-    for (size_t i = 0; i < count; ++i) testPair(e.object, shapeE, candidates[found[i]].object, method, detector);
+    for (size_t i = 0; i < count; ++i) testPair(e.object, shapeE, candidates[found[i] >> 32].object, method, detector);
+}
+
+void FractionIndex::prefetchCells(uint32_t index, bool slots) const {
+    if (index >= pieces_.size() || gridW_ <= 0) return;
+    const Piece& p = pieces_[index];
+    if (std::isnan(p.x) || std::isnan(p.y)) return;
+    const int32_t cx = cellOf(p.x - kPairReach, gridMinX_, gridCellX_, gridW_);
+    const int32_t cy0 = cellOf(p.y - kPairReach, gridMinY_, gridCellY_, gridH_);
+    const int32_t cy1 = cellOf(p.y + kPairReach, gridMinY_, gridCellY_, gridH_);
+    for (int32_t cy = cy0; cy <= cy1; ++cy) {
+        const size_t at = static_cast<size_t>(cy) * static_cast<size_t>(gridW_) + static_cast<size_t>(cx);
+        if (!slots) {
+            __builtin_prefetch(&gridStart_[at]);
+            continue;
+        }
+        const uint32_t first = gridStart_[at];
+        if (first < gridSlots_.size()) {
+            __builtin_prefetch(&gridSlots_[first]);
+            __builtin_prefetch(&slotShapes_[first]);
+        }
+    }
+    if (!slots) __builtin_prefetch(&phaseY_[p.yOrder]);
 }
 
 // The detector's sphere test, step for step: the bounding boxes first (which

@@ -170,6 +170,13 @@ private:
     std::vector<Slot> gridSlots_;
     std::vector<Piece> pieces_;
     std::vector<Sphere> phaseSpheres_;  // of byX_[k]
+    // What a test needs of the piece in gridSlots_[i], at the same place.
+    struct SlotShape {
+        Sphere sphere;
+        Solid* object;
+    };
+    std::vector<SlotShape> slotShapes_;
+    void prefetchCells(uint32_t index, bool slots) const;
     // Shapes whose bounding box a test would have built, by x place
     // (derived; written by several tasks, so atomic).
     std::unique_ptr<std::atomic<uint8_t>[]> touched_;
