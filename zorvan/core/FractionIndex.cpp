@@ -116,6 +116,34 @@ void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::
     if (from != keys.data()) std::copy(from, from + n, keys.data());
 }
 
+// The same order from the coordinate half alone, for keys already in id
+// order: a stable sort keeps the ids ascending among equal coordinates.
+// Three passes of 11 bits.
+void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
+    typedef FractionIndex::Key Key;
+    const size_t n = keys.size();
+    if (n < 256) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        return;
+    }
+    spare.resize(n);
+    Key* from = keys.data();
+    Key* to = spare.data();
+    static const int kShifts[3] = {32, 43, 54};
+    std::vector<uint32_t> count(2049);
+    for (int shift : kShifts) {
+        std::fill(count.begin(), count.end(), 0);
+        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0x7FF) + 1];
+        bool same = false;  // every key has this digit: nothing moves
+        for (int b = 1; b <= 2048 && !same; ++b) same = count[b] == n;
+        if (same) continue;
+        for (int b = 0; b < 2048; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0x7FF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
 }  // namespace
 
 void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
@@ -144,21 +172,27 @@ void FractionIndex::sortBoth() {
     const size_t n = entries_.size();
     keysX_.resize(n);
     keysY_.resize(n);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
+    std::atomic<bool> idOrder(true);
+    forEach(n, 2048, [this, &idOrder](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             Entry* e = entries_[i];
+            if (i > 0 && entries_[i - 1]->id >= e->id) idOrder.store(false, std::memory_order_relaxed);
             const ulk::vector4& p = *e->position;
             keysX_[i] = Key{(static_cast<uint64_t>(orderBits(p.x)) << 32) | e->id, e};
             keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
         }
     });
     // The two sorts at once, when they are worth a second thread.
-    forEach(2, n >= 4096 ? 1 : 2, [this](size_t begin, size_t end) {
+    // Entries in id order (as they are added) need only the coordinate.
+    const bool byCoordinate = idOrder.load(std::memory_order_relaxed);
+    forEach(2, n >= 4096 ? 1 : 2, [this, byCoordinate](size_t begin, size_t end) {
         for (size_t axis = begin; axis < end; ++axis) {
-            if (axis == 0)
-                sortKeys(keysX_, spareX_);
+            std::vector<Key>& keys = axis == 0 ? keysX_ : keysY_;
+            std::vector<Key>& spare = axis == 0 ? spareX_ : spareY_;
+            if (byCoordinate)
+                sortKeysByCoordinate(keys, spare);
             else
-                sortKeys(keysY_, spareY_);
+                sortKeys(keys, spare);
         }
     });
     byX_.resize(n);
@@ -212,7 +246,31 @@ void FractionIndex::beginCollisionPhase() {
 bool FractionIndex::copyByOrders() {
     const size_t n = entries_.size();
     if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
+    // Both lists hold every entry once; the orders are their places when
+    // each entry sits at its own order.
+    std::atomic<bool> placed(true);
+    forEach(n, 4096, [this, &placed](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (byX_[k]->xOrder != k || byY_[k]->yOrder != k) {
+                placed.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    if (!placed.load(std::memory_order_relaxed)) return false;
     pieces_.resize(n);
+    phaseX_.resize(n);
+    phaseY_.resize(n);
+    phaseYOrders_.resize(n);
+    phaseCandidates_.resize(n);
+    yEdges_.resize(n);
+    gridSlots_.resize(n);
+    phaseSpheres_.resize(n);
+    if (touchedSize_ < n) {
+        touched_.reset(new std::atomic<uint8_t>[n]);
+        touchedSize_ = n;
+    }
+    // Each piece writes its own places of the copies only.
     forEach(n, 2048, [this](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const Entry* e = entries_[i];
@@ -235,42 +293,19 @@ bool FractionIndex::copyByOrders() {
                         sphere.point = nullptr;
                 }
             }
-            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphere};
+            const Piece piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphere};
+            pieces_[i] = piece;
+            const uint32_t k = piece.xOrder;
+            touched_[k].store(0, std::memory_order_relaxed);
+            phaseSpheres_[k] = piece.sphere;
+            phaseX_[k] = piece.x;
+            phaseYOrders_[k] = piece.yOrder;
+            phaseCandidates_[k] = Candidate{piece.id, piece.object};
+            phaseY_[piece.yOrder] = piece.y;
+            yEdges_[piece.yOrder] = YEdge{piece.x, piece.id, k};
+            gridSlots_[k] = Slot{piece.x, piece.y, piece.id, k};
         }
     });
-    seen_.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const Piece& piece = pieces_[i];
-        if (piece.xOrder >= n || piece.yOrder >= n || (seen_[piece.xOrder] & 1) || (seen_[piece.yOrder] & 2))
-            return false;
-        seen_[piece.xOrder] |= 1;
-        seen_[piece.yOrder] |= 2;
-    }
-    // Each order is a permutation, so the stable sort by order that built
-    // the lists put every entry at its own order.
-    phaseX_.resize(n);
-    phaseY_.resize(n);
-    phaseYOrders_.resize(n);
-    phaseCandidates_.resize(n);
-    yEdges_.resize(n);
-    gridSlots_.resize(n);
-    phaseSpheres_.resize(n);
-    if (touchedSize_ < n) {
-        touched_.reset(new std::atomic<uint8_t>[n]);
-        touchedSize_ = n;
-    }
-    for (size_t k = 0; k < n; ++k) touched_[k].store(0, std::memory_order_relaxed);
-    for (size_t i = 0; i < n; ++i) {
-        const Piece& piece = pieces_[i];
-        const uint32_t k = piece.xOrder;
-        phaseSpheres_[k] = piece.sphere;
-        phaseX_[k] = piece.x;
-        phaseYOrders_[k] = piece.yOrder;
-        phaseCandidates_[k] = Candidate{piece.id, piece.object};
-        phaseY_[piece.yOrder] = piece.y;
-        yEdges_[piece.yOrder] = YEdge{piece.x, piece.id, k};
-        gridSlots_[k] = Slot{piece.x, piece.y, piece.id, k};
-    }
     return true;
 }
 

@@ -182,7 +182,6 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> touched_;
     size_t touchedSize_ = 0;
     std::vector<YEdge> yEdges_;
-    std::vector<uint8_t> seen_;         // scratch
     std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none
     std::vector<uint32_t> gridFill_;   // scratch
     std::vector<Slot> spareSlots_;     // scratch
