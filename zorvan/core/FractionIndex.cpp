@@ -243,21 +243,30 @@ void FractionIndex::beginCollisionPhase() {
 // those are the places of the entries in the sorted lists (they are after a
 // sort, and after reading a sound snapshot). False, with nothing promised
 // about the copies, otherwise.
+FractionIndex::Sphere FractionIndex::sphereOf(const Entry* e) {
+    Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, nullptr};
+    // Only the plain sphere: the test below is its detector test.
+    ulk::ICollision* shape = e->object->getCollision();
+    if (!shape || typeid(*shape) != typeid(ulk::PointCollision)) return sphere;
+    ulk::PointCollision* point = static_cast<ulk::PointCollision*>(shape);
+    const ulk::IPointCollision::Sphere s = point->getSphere();
+    sphere = Sphere{s.position, s.radius, point->isDirty() ? 1u : 0u, point};
+    if (!sphere.dirty) {
+        // A built box that is not the sphere's own (only a written one can
+        // be) leaves the pair to the detector.
+        const ulk::Box box = point->getBoundingBox();
+        const ulk::vector4& q = s.position;
+        const float r = s.radius;
+        if (!(box.max.x == q.x + r && box.max.y == q.y + r && box.max.z == q.z + r && box.min.x == q.x - r &&
+              box.min.y == q.y - r && box.min.z == q.z - r))
+            sphere.point = nullptr;
+    }
+    return sphere;
+}
+
 bool FractionIndex::copyByOrders() {
     const size_t n = entries_.size();
     if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
-    // Both lists hold every entry once; the orders are their places when
-    // each entry sits at its own order.
-    std::atomic<bool> placed(true);
-    forEach(n, 4096, [this, &placed](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k) {
-            if (byX_[k]->xOrder != k || byY_[k]->yOrder != k) {
-                placed.store(false, std::memory_order_relaxed);
-                return;
-            }
-        }
-    });
-    if (!placed.load(std::memory_order_relaxed)) return false;
     pieces_.resize(n);
     phaseX_.resize(n);
     phaseY_.resize(n);
@@ -270,43 +279,40 @@ bool FractionIndex::copyByOrders() {
         touched_.reset(new std::atomic<uint8_t>[n]);
         touchedSize_ = n;
     }
-    // Each piece writes its own places of the copies only.
+    // Three gathers, by entry, by x place and by y place, so that no two
+    // slices write near each other. Both lists hold every entry once; the
+    // orders are their places when each entry sits at its own order.
+    std::atomic<bool> placed(true);
     forEach(n, 2048, [this](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const Entry* e = entries_[i];
             const ulk::vector4& p = *e->position;
-            Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, nullptr};
-            // Only the plain sphere: the test below is its detector test.
-            ulk::ICollision* shape = e->object->getCollision();
-            if (shape && typeid(*shape) == typeid(ulk::PointCollision)) {
-                ulk::PointCollision* point = static_cast<ulk::PointCollision*>(shape);
-                const ulk::IPointCollision::Sphere s = point->getSphere();
-                sphere = Sphere{s.position, s.radius, point->isDirty() ? 1u : 0u, point};
-                if (!sphere.dirty) {
-                    // A built box that is not the sphere's own (only a
-                    // written one can be) leaves the pair to the detector.
-                    const ulk::Box box = point->getBoundingBox();
-                    const ulk::vector4& q = s.position;
-                    const float r = s.radius;
-                    if (!(box.max.x == q.x + r && box.max.y == q.y + r && box.max.z == q.z + r &&
-                          box.min.x == q.x - r && box.min.y == q.y - r && box.min.z == q.z - r))
-                        sphere.point = nullptr;
-                }
-            }
-            const Piece piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphere};
-            pieces_[i] = piece;
-            const uint32_t k = piece.xOrder;
-            touched_[k].store(0, std::memory_order_relaxed);
-            phaseSpheres_[k] = piece.sphere;
-            phaseX_[k] = piece.x;
-            phaseYOrders_[k] = piece.yOrder;
-            phaseCandidates_[k] = Candidate{piece.id, piece.object};
-            phaseY_[piece.yOrder] = piece.y;
-            yEdges_[piece.yOrder] = YEdge{piece.x, piece.id, k};
-            gridSlots_[k] = Slot{piece.x, piece.y, piece.id, k};
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
         }
     });
-    return true;
+    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const Entry* e = byX_[k];
+            if (e->xOrder != k) placed.store(false, std::memory_order_relaxed);
+            const ulk::vector4& p = *e->position;
+            touched_[k].store(0, std::memory_order_relaxed);
+            phaseSpheres_[k] = sphereOf(e);
+            phaseX_[k] = p.x;
+            phaseYOrders_[k] = e->yOrder;
+            phaseCandidates_[k] = Candidate{e->id, e->object};
+            gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
+        }
+    });
+    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            const Entry* e = byY_[j];
+            if (e->yOrder != j) placed.store(false, std::memory_order_relaxed);
+            const ulk::vector4& p = *e->position;
+            phaseY_[j] = p.y;
+            yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
+        }
+    });
+    return placed.load(std::memory_order_relaxed);
 }
 
 namespace {

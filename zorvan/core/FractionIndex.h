@@ -154,6 +154,7 @@ private:
         uint32_t k;  // its place in the x-sorted list
     };
     bool copyByOrders();
+    static Sphere sphereOf(const Entry* e);
     void buildGrid();
     void collideByScan(const Entry* e, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void collideByGrid(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
