@@ -28,7 +28,7 @@
 #include "zorvan/core/InputStateSender.h"
 
 namespace zorvan {
-void timeMark(int i, double v);
+
 namespace {
 
 // Process-wide frame timing (one for the program, not per match).
@@ -365,7 +365,6 @@ void Game::step() {
     billboard_.alignToDirection(ulk::vector4(p.x - t.x, p.y - t.y, p.z - t.z, 0));
     if (gl) camera_.apply();
 
-    const auto ta = std::chrono::steady_clock::now();
     // In list order. A long run of debris pieces goes to the workers: their
     // common steps touch only the piece itself, so running them together
     // before the run's other pieces changes nothing.
@@ -389,8 +388,6 @@ void Game::step() {
         for (; i < end; ++i) stepObject(objects_[i]);
     }
 
-    const auto tb = std::chrono::steady_clock::now();
-    timeMark(6, std::chrono::duration<double, std::milli>(tb - ta).count());
     removeDeadFromLists();
 
     for (GameObject* object : diedLastFrame_) object->release();
@@ -411,7 +408,6 @@ void Game::step() {
     }
     newObjects_.clear();
 
-    timeMark(7, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tb).count());
     updating_ = false;
     if (scheduler_)
         scheduler_->schedule(asyncTask_);

@@ -1,8 +1,6 @@
 #include "zorvan/core/GameTasks.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include "ulk/Scheduler.h"
 #include "zorvan/core/Kind.h"
@@ -41,14 +39,10 @@ size_t Game::prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make
     return count;
 }
 
-static double T[12]; static int TN = 0;
-static double nowMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-void timeMark(int i, double v) { T[i] += v; }
 void Game::asyncUpdate() {
-    double t0 = nowMs(), t;
     // Collision: solid pairs, then debris pairs, delivered in task order.
     combinedTasks_.clear();
-    { double b = nowMs(); fractions_.beginCollisionPhase(); T[8] += nowMs() - b; }
+    fractions_.beginCollisionPhase();
     const size_t ns =
         prepareSlices(collideTasks_, solids_.size(), [this] { return std::make_shared<CollideTask>(*this); });
     const size_t nd = prepareSlices(fractionCollideTasks_, fractions_.size(),
@@ -62,32 +56,25 @@ void Game::asyncUpdate() {
     } else {
         for (const std::shared_ptr<ulk::Task>& task : combinedTasks_) task->run();
     }
-    t = nowMs(); T[0] += t - t0; t0 = t;
     fractions_.endCollisionPhase();
     holding_.clear();
     for (size_t i = 0; i < ns; ++i) holding_.push_back(&collideTasks_[i]->getMethod());
     for (size_t i = 0; i < nd; ++i) holding_.push_back(&fractionCollideTasks_[i]->getMethod());
     deliverHeld();
     combinedTasks_.clear();
-    t = nowMs(); T[1] += t - t0; t0 = t;
 
     // Worker update: debris moves itself.
     const size_t nu =
         prepareSlices(updateTasks_, objects_.size(), [this] { return std::make_shared<FractionUpdateTask>(objects_); });
     runRange(scheduler_, updateTasks_.begin(), updateTasks_.begin() + nu);
-    t = nowMs(); T[2] += t - t0; t0 = t;
     holding_.clear();
     for (size_t i = 0; i < nu; ++i) holding_.push_back(&updateTasks_[i]->getMethod());
     deliverHeld();
 
-    t = nowMs(); T[3] += t - t0; t0 = t;
     for (GameObject* piece : newFractions_) fractions_.add(static_cast<Solid*>(piece));
     newFractions_.clear();
     fractions_.removeDead();
-    t = nowMs(); T[4] += t - t0; t0 = t;
     fractions_.sortBoth();
-    t = nowMs(); T[5] += t - t0; t0 = t;
-    if (++TN % 40 == 0) { fprintf(stderr, "coll %.2f deliv %.2f upd %.2f deliv2 %.2f rmdead %.2f sort %.2f | main loop %.2f rest %.2f begin %.2f\n", T[0]/40, T[1]/40, T[2]/40, T[3]/40, T[4]/40, T[5]/40, T[6]/40, T[7]/40, T[8]/40); for (double& x : T) x = 0; }
 }
 
 void Game::parallelFor(size_t n, size_t slice, const FractionIndex::Body& body) {
