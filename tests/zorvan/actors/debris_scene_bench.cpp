@@ -1,5 +1,6 @@
 // Frame step of a match crowded with real debris: pieces packed so close
 // that each touches about ten others, pushing and bouncing on the workers.
+// Each run measures 30 frames after 3 to settle.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,6 +75,8 @@ void BM_DenseDebrisFrame(benchmark::State& state) {
         scene.game->update();
         scene.game->waitForAsyncUpdate();
     }
+    // Pieces left at the end: the scene stays crowded while it is measured.
+    state.counters["pieces"] = static_cast<double>(scene.game->getFractionIndex().size());
 }
 
 // The main thread's share of the frame: update up to handing the rest to
@@ -93,7 +96,9 @@ void BM_DenseDebrisMainStep(benchmark::State& state) {
 void args(benchmark::internal::Benchmark* b) {
     for (int pieces : {1000, 5000, 20000})
         for (int threads : {1, 2, 4, 8}) b->Args({pieces, threads});
-    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond);
+    // A fixed number of frames: run for long, the pieces push each other
+    // out of the play box and the scene thins out.
+    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond)->Iterations(30);
 }
 
 BENCHMARK(BM_DenseDebrisFrame)->Apply(args)->UseRealTime();
