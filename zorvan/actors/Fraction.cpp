@@ -136,6 +136,8 @@ bool Fraction::call(const std::string& verb, std::any* value) {
 }
 
 bool Fraction::canStepOnWorker() const {
+    // Without globals yet, the main thread's step makes them.
+    if (!Globals::peekInstance()) return false;
     return !isDestroyed() && !isDead() && inside(getGlobalsBox1(), getPosition());
 }
 

@@ -285,8 +285,9 @@ bool FractionIndex::copyByOrders() {
     std::atomic<bool> placed(true);
     forEach(n, 2048, [this](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            const Entry* e = entries_[i];
+            Entry* e = entries_[i];
             const ulk::vector4& p = *e->position;
+            e->phaseIndex = static_cast<uint32_t>(i);
             pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
         }
     });
@@ -296,7 +297,7 @@ bool FractionIndex::copyByOrders() {
             if (e->xOrder != k) placed.store(false, std::memory_order_relaxed);
             const ulk::vector4& p = *e->position;
             touched_[k].store(0, std::memory_order_relaxed);
-            phaseSpheres_[k] = sphereOf(e);
+            phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
             phaseX_[k] = p.x;
             phaseYOrders_[k] = e->yOrder;
             phaseCandidates_[k] = Candidate{e->id, e->object};

@@ -31,6 +31,7 @@ public:
         const ulk::vector4* position;  // the piece's live position
         uint32_t xOrder;               // place in the x-sorted list at the last sort
         uint32_t yOrder;
+        uint32_t phaseIndex = 0;       // place in the entry list at the last phase copy (derived)
     };
     typedef std::vector<Entry*> EntryList;
     // Sort scratch.
