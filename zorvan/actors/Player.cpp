@@ -248,7 +248,9 @@ Player::Player(ulk::bistream& in)
 
 void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
-    LockOnMarker::Drawer* markers = LockOnMarker::Drawer::getInstance();
+    // The drawer is looked up only when there are markers to find: making
+    // one here would give this machine an object the writer did not have.
+    LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();
         entry.second.marker = markers->findItem(popLinkageId());

@@ -18,19 +18,6 @@ using namespace zorvan::test;
 
 namespace {
 
-// A solid of a chosen kind, volume and life.
-class Lump : public Sphere {
-public:
-    Lump(uint16_t kind, float volume, float l = 1) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {
-        life = l;
-    }
-    float getVolume() const override { return volume_; }
-    float life;
-
-private:
-    float volume_;
-};
-
 class LumpEnemy : public IEnemy {
 public:
     explicit LumpEnemy(float l) : life_(l) { getCurrentGame()->addObject(this); }
@@ -172,8 +159,8 @@ TEST_F(BlockTest, LargeBlockBouncesOnlyOffGroundsBiggerThingsAndToughEnemies) {
         bool bounces;
     };
     const Case cases[] = {
-        {"ground", new Lump(0x404, 1), true},
-        {"bigger solid", new Lump(0x402, 512000), true},
+        {"ground", new Bulk(0x404, 1), true},
+        {"bigger solid", new Bulk(0x402, 512000), true},
         {"enemy with life 9999", new LumpEnemy(9999), true},
         {"medium block", new MediumBlock(), false},
         {"enemy with life 100", new LumpEnemy(100), false},
