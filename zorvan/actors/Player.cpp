@@ -248,7 +248,10 @@ Player::Player(ulk::bistream& in)
 
 void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
-    LockOnMarker::Drawer* markers = LockOnMarker::Drawer::getInstance();
+    // Asking for the markers' drawer makes one when there is none: only a
+    // ship with locks may ask, or a restored match holds an object more
+    // than the one it was written from.
+    LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();
         entry.second.marker = markers->findItem(popLinkageId());

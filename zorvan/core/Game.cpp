@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -97,7 +98,8 @@ Game::Game(const GameSettings& settings)
     try {
         switch (settings_.mode) {
             case 0:
-                rule_ = createHordeRule(settings_.startWave - 1);
+                // In 64 bits: the smallest int has no predecessor.
+                rule_ = createHordeRule(static_cast<int32_t>(std::max<int64_t>(int64_t{settings_.startWave} - 1, INT32_MIN)));
                 break;
             case 1:
                 rule_ = createDeathmatchRule(settings_.minutes);
