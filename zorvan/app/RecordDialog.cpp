@@ -5,7 +5,6 @@
 #include "ovo/Button.h"
 #include "ovo/Label.h"
 #include "ovo/ToolTip.h"
-#include "ovo/text.h"
 #include "platform/FileSystem.h"
 #include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
@@ -45,13 +44,14 @@ RecordItem::RecordItem()
 // The player name comes from the file: a byte that is no character of the
 // user's set shows as '?' and leaves the rest of the row readable.
 void RecordItem::updateText() {
-    setText(ulk::toWideStringReplacing(ulk::format("%s %s %s", playerName.c_str(), levelName(level), modeName(mode))));
+    setText(ulk::toWideStringReplacing(
+        ulk::format("%s %s %s", playerName.c_str(), levelName(level), modeName(mode))));
 }
 
 void RecordItem::createToolTip() {
     toolTipText_ = ulk::toWideStringReplacing(ulk::format("name: %s\nmode: %s\nstage: %s\ntime: %dm%02ds\navg fps:%d",
-                                              playerName.c_str(), levelName(level), modeName(mode), length / 3600,
-                                              (length % 3600) / 60, averageFrameRate));
+                                                          playerName.c_str(), levelName(level), modeName(mode),
+                                                          length / 3600, (length % 3600) / 60, averageFrameRate));
     if (toolTip_) toolTip_->close();
     toolTip_ = new ovo::ToolTip(toolTipText_, this);
 }
