@@ -2,9 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 #include "ulk/Camera.h"
+#include "zorvan/actors/Ribbon.h"
 #include "zorvan/core/IGame.h"
-#include "zorvan/core/PolyLine.h"
 
 namespace zorvan {
 
@@ -32,10 +34,9 @@ ulk::vector4 getEyePosition() {
 }
 
 void drawBeamStrip(const ulk::vector4& eye, float width, float alpha, const std::deque<ulk::vector4>& points) {
-    if (points.size() < 2) return;
-    glColor4f(1, 1, 1, alpha);
-    PolyLinePoints::drawRibbon(eye, width, points);
-    glColor4f(1, 1, 1, 1);
+    static std::vector<ulk::vector4> strip;
+    strip.assign(points.begin(), points.end());
+    drawFadingRibbon(eye, width, alpha, strip.data(), strip.data() + strip.size());
 }
 
 }  // namespace zorvan

@@ -25,8 +25,7 @@ private:
 // The current camera's position (the origin without one).
 ulk::vector4 getEyePosition();
 
-// One camera-facing strip through the points, of that width and vertex
-// alpha; fewer than two points draw nothing.
+// drawFadingRibbon over a queue of points.
 void drawBeamStrip(const ulk::vector4& eye, float width, float alpha, const std::deque<ulk::vector4>& points);
 
 }  // namespace zorvan

@@ -111,7 +111,7 @@ void destroyOnGroundContact(GameObject& self, const CollideMessage& message) {
 
 // ---- MediumBlock, LargeBlock
 
-MediumBlock::MediumBlock() {
+MediumBlock::MediumBlock() : Base(NoAxisDraw()) {
     setLife(50);
     chargeBonus = 30;
     setBox(ulk::Box(ulk::vector4(25, 25, 25, 1)));

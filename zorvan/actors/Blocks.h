@@ -31,7 +31,8 @@ class MediumBlock : public SpinningBlockAttrib<Enemy> {
 public:
     typedef SpinningBlockAttrib<Enemy> Base;
 
-    // Three draws from the match's generator for the spin axis.
+    // Three draws from the match's generator for the spin axis, and no
+    // others (the spin base draws none here).
     MediumBlock();
     explicit MediumBlock(ulk::bistream& in) : Base(in) {}
 

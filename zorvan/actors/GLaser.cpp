@@ -6,6 +6,7 @@
 #include "ulk/CollisionDetector.h"
 #include "zorvan/actors/BeamDraw.h"
 #include "zorvan/actors/BlueBlur.h"
+#include "zorvan/actors/Ribbon.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/Sprites.h"
 #include "zorvan/core/Globals.h"
@@ -214,16 +215,20 @@ void GLaser::onUpdate(UpdateMessage* message) {
 void GLaser::draw() {
     BeamDrawState state(texture.get());
     const ulk::vector4 eye = getEyePosition();
-    std::deque<ulk::vector4> run;
-    for (const BeamPoint& p : points) {
-        if (p.life >= 1) {
-            run.push_back(p.collision.getPosition());
-            continue;
-        }
-        drawBeamStrip(eye, 20.0f, 1.0f, run);
+    // Kept between frames: a beam's runs allocate only when they outgrow it.
+    static std::vector<ulk::vector4> run;
+    run.clear();
+    const auto drawRun = [&eye]() {
+        drawFadingRibbon(eye, 20.0f, 1.0f, run.data(), run.data() + run.size());
         run.clear();
+    };
+    for (const BeamPoint& p : points) {
+        if (p.life >= 1)
+            run.push_back(p.collision.getPosition());
+        else
+            drawRun();
     }
-    drawBeamStrip(eye, 20.0f, 1.0f, run);
+    drawRun();
 }
 
 }  // namespace zorvan

@@ -12,6 +12,7 @@
 #include "zorvan/actors/BeamDraw.h"
 #include "zorvan/actors/BlueBlur.h"
 #include "zorvan/actors/ParticleDraw.h"
+#include "zorvan/actors/Ribbon.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
 #include "zorvan/core/IGame.h"
@@ -167,7 +168,7 @@ void Laser::buildBeam() {
 
 void Laser::draw() {
     BeamDrawState state(texture.get());
-    drawBeamStrip(getEyePosition(), 2.5f * step, alpha, std::deque<ulk::vector4>(points.begin(), points.end()));
+    drawFadingRibbon(getEyePosition(), 2.5f * step, alpha, points.data(), points.data() + points.size());
 }
 
 // LaserBit

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -15,12 +14,12 @@
 #include "zorvan/actors/Gravity.h"
 #include "zorvan/actors/MineBurst.h"
 #include "zorvan/actors/ParticleDraw.h"
+#include "zorvan/actors/Ribbon.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/ObjectStream.h"
-#include "zorvan/core/PolyLine.h"
 #include "zorvan/core/StreamCheck.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
 
@@ -144,16 +143,16 @@ void Missile::drawWithTrail(float r, float g, float b) {
     const boost::intrusive_ptr<ulk::Texture> ray = resource->getTexture("ray.png");
     const ulk::vector4 d = ulk::matrix44::transform(getParentMatrix(), ulk::vector4(direction.x, direction.y, direction.z, 0));
     const ulk::vector4& head = getPosition();
-    PolyLinePoints::Points points;
-    points.push_back(ulk::vector4(head.x - trailLength * d.x, head.y - trailLength * d.y, head.z - trailLength * d.z, 1));
-    points.push_back(ulk::vector4(head.x, head.y, head.z, 1));
+    const ulk::vector4 points[2] = {
+        ulk::vector4(head.x - trailLength * d.x, head.y - trailLength * d.y, head.z - trailLength * d.z, 1),
+        ulk::vector4(head.x, head.y, head.z, 1)};
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
     ray->bind();
-    PolyLinePoints::drawRibbon(camera->getPosition(), 60, points);
+    drawPointRibbon(points, points + 2, camera->getPosition(), 60);
     ray->unbind();
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

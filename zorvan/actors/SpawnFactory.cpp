@@ -5,6 +5,8 @@
 #include "zorvan/actors/Fighter.h"
 #include "zorvan/actors/Hatch.h"
 #include "zorvan/actors/HatchControler.h"
+#include "zorvan/actors/HeavyFighter.h"
+#include "zorvan/actors/HeavyFighterControler.h"
 #include "zorvan/actors/LargeCarrier.h"
 #include "zorvan/actors/RuleGrounds.h"
 #include "zorvan/actors/Shell.h"
@@ -102,6 +104,13 @@ WeakIterator* spawnWeakIteratorDefense(const ulk::vector4& position, const ulk::
     WeakIterator* w = new WeakIterator(new WeakIterator_Defense());
     w->bound = ulk::Box(ulk::vector4(1500, 1500, 1500, 1));
     return placed(w, position, direction);
+}
+
+HeavyFighter* spawnHeavyFighterStraight(const ulk::vector4& position, const ulk::vector4& direction) {
+    HeavyFighter* fighter = new HeavyFighter(new HeavyFighter_Straight());
+    fighter->bound = ulk::Box(ulk::vector4(1200, 1200, 1200, 1));
+    // The upgrade reaches the parts and arms as well.
+    return placed(fighter, position, direction);
 }
 
 LargeCarrier* spawnLargeCarrierGenFighter(const ulk::vector4& position, const ulk::vector4& direction) {

@@ -14,6 +14,7 @@ class Fighter;
 class MediumBlock;
 class LargeBlock;
 class WeakIterator;
+class HeavyFighter;
 class LargeCarrier;
 namespace rule {
 class LargeBlockGround;
@@ -29,6 +30,7 @@ Fighter* spawnFighterStraight(const ulk::vector4& position, const ulk::vector4& 
 MediumBlock* spawnMediumBlock(const ulk::vector4& position, const ulk::vector4& velocity);
 LargeBlock* spawnLargeBlock(const ulk::vector4& position, const ulk::vector4& velocity);
 WeakIterator* spawnWeakIteratorDefense(const ulk::vector4& position, const ulk::vector4& direction);
+HeavyFighter* spawnHeavyFighterStraight(const ulk::vector4& position, const ulk::vector4& direction);
 LargeCarrier* spawnLargeCarrierGenFighter(const ulk::vector4& position, const ulk::vector4& direction);
 
 // Terrain: the same in the late phase. Six stage draws (the ground's own).

@@ -10,6 +10,7 @@
 #include "zorvan/actors/Player.h"
 #include "zorvan/actors/Player_Controler.h"
 #include "zorvan/app/App.h"
+#include "zorvan/app/Counters.h"
 #include "zorvan/app/InputDevices.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/core/Config.h"
@@ -58,6 +59,10 @@ ulk::vector4 AppServices::getScoreColor() {
 void AppServices::openFadeToTitle() { zorvan::openFadeToTitle(); }
 void AppServices::openPausePanel() { zorvan::openPausePanel(); }
 void AppServices::restartPauseTimer() { zorvan::restartPauseTimer(); }
+
+void AppServices::drawScreenText(const ulk::vector2& position, const std::wstring& text) {
+    zorvan::drawScreenText(position, text);
+}
 
 uint16_t AppServices::getKeyboardInput() { return zorvan::getKeyboardInput(); }
 uint16_t AppServices::getJoystickInput() { return zorvan::getJoystickInput(); }

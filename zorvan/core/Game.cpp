@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
 
+#include "ulk/MatrixSaver.h"
 #include "ulk/Scheduler.h"
+#include "ulk/text.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/FrameBuffer.h"
 #include "zorvan/core/GameFactory.h"
@@ -27,6 +31,7 @@
 #include "zorvan/core/IInputClient.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/InputStateSender.h"
+#include "zorvan/core/ShellServices.h"
 
 namespace zorvan {
 
@@ -477,6 +482,36 @@ void Game::draw() {
     });
     for (GameObject* object : drawList_) object->draw();
     if (light_.getLightNumber() != 0) light_.disable();
+    drawHUD();
+}
+
+std::string replayClockText(uint32_t position, uint32_t length) {
+    const int32_t c = static_cast<int32_t>(std::min<uint32_t>(position, INT32_MAX));
+    const int32_t n = static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
+    char text[64];
+    std::snprintf(text, sizeof text, "%d:%02d / %d:%02d", c / 3600, c / 60 % 60, n / 3600, n / 60 % 60);
+    return text;
+}
+
+void Game::drawHUD() {
+    const std::shared_ptr<IInputClient> client = getInputClient();
+    if (!client || !client->isReplayClient() || players_.empty()) return;
+    IShellServices* shell = getShellServices();
+    if (!shell) return;
+    ulk::ScreenMatrixSaver screen(640, 480);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const boost::intrusive_ptr<IInputStream> input = players_.front()->getInput();
+    if (input)
+        shell->drawScreenText(ulk::vector2(280, 5),
+                              ulk::toWideString(replayClockText(input->getCursor(), input->getWordCount())));
+    if (players_.size() > 1) {
+        glColor4f(1, 1, 1, 0.5f);
+        shell->drawScreenText(ulk::vector2(260, 460), ulk::toWideString("up|down: change player"));
+        glColor4f(1, 1, 1, 1);
+    }
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Game::clear() {

@@ -153,6 +153,9 @@ private:
     // Follows every participant's ship and counts the respawns down.
     void updatePlayers();
     void updateCamera();
+    // During a replay: its clock and, with several players, the hint for
+    // switching the followed one.
+    void drawHUD();
     // Slices of n elements over a pool of range tasks that only grows.
     template <typename T, typename Make>
     size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
@@ -216,5 +219,8 @@ boost::intrusive_ptr<Game> createGameFromStream(ulk::bistream& in);
 std::string getLevelName();
 // 2 * getRandom - 1, in [-1, 1).
 float getGameRandomSigned();
+// The replay clock: position and length in frames as minutes and seconds at
+// 60 frames a second, "m:ss / m:ss".
+std::string replayClockText(uint32_t position, uint32_t length);
 
 }  // namespace zorvan

@@ -1,5 +1,7 @@
 #include "zorvan/core/GameFactory.h"
 
+#include "zorvan/core/Team.h"
+
 namespace zorvan {
 
 namespace {
@@ -8,6 +10,8 @@ IGameFactory* installed = nullptr;
 
 IGameFactory* getGameFactory() { return installed; }
 void setGameFactory(IGameFactory* factory) { installed = factory; }
+
+Team* createTeam() { return new Team(); }
 
 IRule* createHordeRule(int32_t startWave) { return installed ? installed->createHordeRule(startWave) : nullptr; }
 IRule* createDeathmatchRule(int32_t minutes) { return installed ? installed->createDeathmatchRule(minutes) : nullptr; }

@@ -7,6 +7,7 @@ class GameObject;
 class IPlayer;
 class IRule;
 class ISession;
+class Team;
 
 // Makes the objects of classes that live outside the game core: the rules,
 // the ship, debris, the bloom effect. The application
@@ -32,6 +33,10 @@ public:
 // Null until the application (or a test) installs one; not owned.
 IGameFactory* getGameFactory();
 void setGameFactory(IGameFactory* factory);
+
+// A new team, registered with the current match; the rules make theirs
+// here rather than building a Team themselves.
+Team* createTeam();
 
 // Each forwards to the installed factory and gives null without one.
 IRule* createHordeRule(int32_t startWave);

@@ -6,6 +6,7 @@
 #include "ulk/vector.h"
 #include "zorvan/core/BatchRecord.h"
 #include "zorvan/core/Dummy.h"
+#include "zorvan/core/GameFactory.h"  // the factories of the shared functions
 #include "zorvan/core/HavePosition.h"
 #include "zorvan/core/RefCounter.h"
 

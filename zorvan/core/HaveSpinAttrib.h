@@ -7,6 +7,7 @@
 #include "ulk/vector.h"
 #include "zorvan/core/MatchRandom.h"
 #include "zorvan/core/Message.h"
+#include "zorvan/core/NoAxisDraw.h"
 #include "zorvan/core/Object.h"
 #include "zorvan/core/StreamCheck.h"
 
@@ -24,6 +25,8 @@ public:
         const float r3 = drawMatchRandom("HaveSpinAttrib::HaveSpinAttrib()");
         setAxis(ulk::vector4(2 * r3 - 1, 2 * r2 - 1, 2 * r1 - 1, 1));
     }
+    // No draw; the axis stays zero until setAxis.
+    explicit HaveSpinAttrib(NoAxisDraw) : axis(0, 0, 0, 1), rot(0), rotSpeed(0) {}
 
     void serialize(ulk::bostream& out) const override {
         B::serialize(out);

@@ -10,6 +10,7 @@
 #include "zorvan/core/ILayer.h"
 #include "zorvan/core/Kind.h"
 #include "zorvan/core/Message.h"
+#include "zorvan/core/NoAxisDraw.h"
 #include "zorvan/core/StreamCheck.h"
 
 namespace zorvan {
@@ -22,6 +23,10 @@ class HaveVelocity : public B {
 public:
     HaveVelocity()
         : velocity(0, 0, 0, 1), acceleration(0, 0, 0, 1), accelScale(1.0f), deceleration(0.98f), maxSpeed(20.0f) {}
+    // For a spin base that must not draw its axis.
+    explicit HaveVelocity(NoAxisDraw tag)
+        : B(tag), velocity(0, 0, 0, 1), acceleration(0, 0, 0, 1), accelScale(1.0f), deceleration(0.98f),
+          maxSpeed(20.0f) {}
 
     void serialize(ulk::bostream& out) const override {
         B::serialize(out);

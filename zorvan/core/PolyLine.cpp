@@ -6,6 +6,7 @@
 
 #include "ulk/Camera.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/RibbonStrip.h"
 
 namespace zorvan {
 
@@ -27,36 +28,28 @@ void PolyLinePoints::readPoints(Points& points, ulk::bistream& in) {
 }
 
 void PolyLinePoints::makeRibbon(std::vector<float>& vertices, const ulk::vector4& eye, float width,
-                                const Points& points) {
+                                Points::const_iterator first, Points::const_iterator last) {
     vertices.clear();
-    const size_t n = points.size();
-    if (n < 2) return;
-    const float half = width / 2;
-    for (size_t i = 0; i < n; ++i) {
-        const ulk::vector4& p = points[i];
-        const ulk::vector4 tangent = i + 1 < n ? points[i + 1] - p : p - points[i - 1];
-        ulk::vector4 side = ulk::cross(tangent, eye - p);
-        side.normalize();
-        side *= half;
-        const float v = 1.0f - static_cast<float>(i) / static_cast<float>(n - 1);
-        const float edge[2][3] = {{p.x + side.x, p.y + side.y, p.z + side.z},
-                                  {p.x - side.x, p.y - side.y, p.z - side.z}};
-        for (int k = 0; k < 2; ++k) {
-            vertices.push_back(static_cast<float>(k));
-            vertices.push_back(v);
-            vertices.insert(vertices.end(), edge[k], edge[k] + 3);
-        }
-    }
+    buildRibbonStrip(first, last, eye, width, [&vertices](float t, const ulk::vector4& minus, const ulk::vector4& plus) {
+        appendRibbonPair(vertices, t, minus, plus);
+    });
+}
+
+void PolyLinePoints::makeRibbon(std::vector<float>& vertices, const ulk::vector4& eye, float width,
+                                const Points& points) {
+    makeRibbon(vertices, eye, width, points.begin(), points.end());
+}
+
+void PolyLinePoints::drawRibbon(const ulk::vector4& eye, float width, Points::const_iterator first,
+                                Points::const_iterator last) {
+    // Kept between calls so that a frame of ribbons allocates nothing.
+    static std::vector<float> vertices;
+    makeRibbon(vertices, eye, width, first, last);
+    drawRibbonStrip(vertices, false);
 }
 
 void PolyLinePoints::drawRibbon(const ulk::vector4& eye, float width, const Points& points) {
-    // Kept between calls so that a frame of ribbons allocates nothing.
-    static std::vector<float> vertices;
-    makeRibbon(vertices, eye, width, points);
-    if (vertices.empty()) return;
-    glInterleavedArrays(GL_T2F_V3F, 0, vertices.data());
-    glDrawArrays(GL_QUAD_STRIP, 0, static_cast<GLsizei>(vertices.size() / 5));
-    vertices.clear();
+    drawRibbon(eye, width, points.begin(), points.end());
 }
 
 void PolyLinePoints::drawTextured(ulk::Texture* texture, float width, const Points& points) {

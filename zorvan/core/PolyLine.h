@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "ulk/Texture.h"
 #include "ulk/streamio.h"
@@ -24,11 +25,17 @@ struct PolyLinePoints {
     // Empties the ring first. A count the stream cannot hold fails the
     // stream before anything is allocated.
     static void readPoints(Points& points, ulk::bistream& in);
-    // One textured quad strip (T2F_V3F) facing the eye, width / 2 on either
-    // side of each point, u 0 and 1 on the two edges, v from 1 at the oldest
-    // point to 0 at the newest. Fewer than two points draw nothing.
+    // One textured quad strip (T2F_V3F) facing the eye through the points
+    // of [first, last), oldest first: per point the vertices (s 0, t,
+    // p - offset) and (s 1, t, p + offset), t from 1 at the oldest point to
+    // 0 at the newest (see buildRibbonStrip). Fewer than two points draw
+    // nothing. The caller sets texture, blending and depth writes.
+    static void drawRibbon(const ulk::vector4& eye, float width, Points::const_iterator first,
+                           Points::const_iterator last);
     static void drawRibbon(const ulk::vector4& eye, float width, const Points& points);
-    // The strip's vertices as drawRibbon sends them: u, v, x, y, z.
+    // The strip's vertices as drawRibbon sends them: s, t, x, y, z.
+    static void makeRibbon(std::vector<float>& vertices, const ulk::vector4& eye, float width,
+                           Points::const_iterator first, Points::const_iterator last);
     static void makeRibbon(std::vector<float>& vertices, const ulk::vector4& eye, float width,
                            const Points& points);
     // Additive, unlit, no depth writes, then back to the usual state.

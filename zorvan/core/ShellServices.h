@@ -24,6 +24,9 @@ public:
     virtual void restartPauseTimer() = 0;
     // The application's resource manager; null while there is none.
     virtual IResource* getResource() { return nullptr; }
+    // One line in the default font at a point of the 640 x 480 screen, in
+    // the current colour; nothing without a font.
+    virtual void drawScreenText(const ulk::vector2&, const std::wstring&) {}
 };
 
 IShellServices* getShellServices();

@@ -22,6 +22,11 @@ public:
         this->maxSpeed = 3.0f;
         this->deceleration = 0.98f;
     }
+    // The spin base draws no axis: the block draws its own.
+    explicit SpinningBlockAttrib(NoAxisDraw tag) : Base(tag), followDrift(false) {
+        this->maxSpeed = 3.0f;
+        this->deceleration = 0.98f;
+    }
 
     void serialize(ulk::bostream& out) const override {
         Base::serialize(out);

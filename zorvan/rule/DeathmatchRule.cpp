@@ -7,7 +7,9 @@
 
 #include "ovo/text.h"
 #include "ulk/MatrixSaver.h"
+#include "zorvan/actors/SpawnFactory.h"
 #include "zorvan/core/Game.h"
+#include "zorvan/core/GameFactory.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/Linkage.h"
@@ -18,6 +20,7 @@
 #include "zorvan/rule/Overlays.h"
 #include "zorvan/rule/RuleDraw.h"
 #include "zorvan/rule/RuleServices.h"
+#include "zorvan/rule/WavePatterns.h"
 
 namespace zorvan {
 namespace rule {
@@ -27,9 +30,43 @@ ZORVAN_REGISTER_OBJECT(Rule, "class zorvan::rule::deathmatch::Rule");
 ZORVAN_REGISTER_OBJECT(Wave1, "class zorvan::rule::deathmatch::Wave1");
 
 void Wave1::process(int32_t a) {
-    // The block rain, hatch platforms and enemy rows join this timetable
-    // once their spawn functions exist; the loop itself is kept so that the
-    // period stays exactly 10000 frames.
+    blockRain(a, 25, 300, 600, &mediumBlock);
+    blockRain(a, 80, 220, 600, &largeBlock);
+    if (a >= 1001 && a <= 2500 && (a % 250 == 0 || a % 250 == 125)) {
+        // Mine platforms from the right, then mirrored from the left.
+        const float side = a % 250 == 0 ? 1.0f : -1.0f;
+        const float t1 = getStageRandom();
+        const float t2 = getStageRandom();
+        const float t3 = getStageRandom();
+        spawnMiniMineHatches(ulk::vector4(650 * side, 280 * t2 - 50, 0, 1),
+                             ulk::vector4(-1.3f * side, 1.3f * 0.4f * t1, 0, 1), 0.9f * t3);
+    }
+    if (window(a, 3000, 4500, 250)) {
+        if ((a / 250) % 2 == 0)
+            zabFormationA();
+        else
+            zabFormationB();
+    }
+    if (a >= 5001 && a <= 6500 && (a % 450 == 0 || a % 450 == 225)) {
+        // These take the spin first and the height last.
+        const double side = a % 450 == 0 ? 1 : -1;
+        const double s1 = drawStageRandom();
+        const double s2 = drawStageRandom();
+        const double s3 = drawStageRandom();
+        spawnRushFighterHatches(at(650 * side, 250 * s3 - 50), at(-1.2 * side, 1.2 * 0.4 * s2),
+                                static_cast<float>(0.6 * s1));
+    }
+    if (window(a, 7000, 8500, 600)) {
+        spawnHeavyFighterStraight(at(800, 350), LEFT);
+        spawnHeavyFighterStraight(at(800, -350), LEFT);
+        spawnHeavyFighterStraight(at(-800, 110), RIGHT);
+        spawnHeavyFighterStraight(at(-800, -110), RIGHT);
+    }
+    if (a == 9000 || a == 9500) {
+        spawnWeakIteratorDefense(at(300, -1100), UP);
+        spawnWeakIteratorDefense(at(-300, -1100), UP);
+    }
+    // Over again: the next frame seen is 1, so the period is 10000.
     if (a == 10000) count = 0;
 }
 
@@ -82,7 +119,7 @@ void Rule::reconstructLinkage() {
 void Rule::addPlayer(PlayerInfoRef player) {
     updateServerComment();
     if (!player) return;
-    Team* team = new Team();
+    Team* team = createTeam();
     team->addPlayer(player->getSID());
     teams.push_back(team);
 }

@@ -8,7 +8,9 @@
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/StageState.h"
 #include "zorvan/core/StreamCheck.h"
+#include "zorvan/core/GameFactory.h"
 #include "zorvan/core/Team.h"
+#include "zorvan/rule/HordeWaves.h"
 #include "zorvan/rule/Overlays.h"
 #include "zorvan/rule/RuleServices.h"
 
@@ -31,15 +33,39 @@ void setWaveMaker(int32_t index, WaveMaker maker) {
 
 IWave* createWave(int32_t wave) {
     const int32_t index = ((wave % 15) + 15) % 15;
-    return makers[index] ? makers[index]() : nullptr;
+    if (makers[index]) return makers[index]();
+    switch (index) {
+        case 1: return new Wave1();
+        case 2: return new Wave2();
+        case 3: return new Wave3();
+        case 4: return new Wave4();
+        case 5: return new Wave5();
+        case 6: return new Wave6();
+        case 7: return new Wave7();
+        case 8: return new Wave8();
+        case 9: return new Wave9();
+        case 10: return new Wave10();
+        case 11: return new Wave11();
+        case 12: return new Wave12();
+        case 13: return new Wave13();
+        case 14: return new Wave14();
+        default: return new Wave15();
+    }
 }
 
+namespace {
+// The wave before the first one played: a start from a replay or a peer
+// beyond the last wave plays wave 30 alone, and one below the first plays
+// from wave 1; anything else would never reach the end.
+int32_t boundedStart(int32_t start) { return start < 0 ? 0 : start > 29 ? 29 : start; }
+}  // namespace
+
 Rule::Rule(int32_t start_)
-    : state(PLAYING), start(start_), wave(start_), background(nullptr), script(nullptr), announce(nullptr),
+    : state(PLAYING), start(boundedStart(start_)), wave(start), background(nullptr), script(nullptr), announce(nullptr),
       team(nullptr) {
     current = this;
     setDriftVelocity(0, -0.012f, 0);
-    team = new Team();
+    team = createTeam();
     announce = new WaveAnnounce();
     nextWave();
     background = new Background();
@@ -161,7 +187,8 @@ void Rule::play() {
         setState(GAME_OVER);
     }
     if (!script) {
-        if (wave == 30)
+        // A restored wave past the last one ends the match as the last does.
+        if (wave >= 30)
             setState(CLEARED);
         else
             nextWave();

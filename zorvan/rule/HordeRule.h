@@ -17,7 +17,7 @@ class Rule : public RuleBase {
 public:
     enum State { PLAYING = 0, CLEARED = 1, GAME_OVER = 2 };
 
-    // start: the wave before the first one played.
+    // start: the wave before the first one played, held to 0..29.
     explicit Rule(int32_t start);
     ~Rule() override;
 
@@ -63,8 +63,8 @@ private:
 // The live horde rule, or null.
 Rule* getCurrentRule();
 
-// Wave scripts by wave number: index wave mod 15 (0 is Wave15). Each script
-// class registers its maker; a wave without one runs no script.
+// Wave scripts by wave number: index wave mod 15 (0 is Wave15). A maker
+// set for an index replaces that script (tests); null restores it.
 typedef IWave* (*WaveMaker)();
 void setWaveMaker(int32_t index, WaveMaker maker);
 IWave* createWave(int32_t wave);

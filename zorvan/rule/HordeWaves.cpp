@@ -1,7 +1,6 @@
 #include "zorvan/rule/HordeWaves.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "ulk/matrix.h"
 #include "zorvan/actors/SpawnFactory.h"
@@ -11,6 +10,7 @@
 #include "zorvan/core/Sound.h"
 #include "zorvan/core/StageState.h"
 #include "zorvan/rule/HordeRule.h"
+#include "zorvan/rule/WavePatterns.h"
 
 namespace zorvan {
 namespace rule {
@@ -24,64 +24,15 @@ ZORVAN_REGISTER_OBJECT(Wave5, "class zorvan::rule::horde::Wave5");
 ZORVAN_REGISTER_OBJECT(Wave6, "class zorvan::rule::horde::Wave6");
 ZORVAN_REGISTER_OBJECT(Wave7, "class zorvan::rule::horde::Wave7");
 ZORVAN_REGISTER_OBJECT(Wave8, "class zorvan::rule::horde::Wave8");
+ZORVAN_REGISTER_OBJECT(Wave9, "class zorvan::rule::horde::Wave9");
+ZORVAN_REGISTER_OBJECT(Wave10, "class zorvan::rule::horde::Wave10");
+ZORVAN_REGISTER_OBJECT(Wave11, "class zorvan::rule::horde::Wave11");
+ZORVAN_REGISTER_OBJECT(Wave12, "class zorvan::rule::horde::Wave12");
+ZORVAN_REGISTER_OBJECT(Wave13, "class zorvan::rule::horde::Wave13");
+ZORVAN_REGISTER_OBJECT(Wave14, "class zorvan::rule::horde::Wave14");
+ZORVAN_REGISTER_OBJECT(Wave15, "class zorvan::rule::horde::Wave15");
 
 namespace {
-
-template <typename W>
-IWave* make() {
-    return new W();
-}
-
-// The rule picks scripts by wave mod 15.
-struct Makers {
-    Makers() {
-        setWaveMaker(1, &make<Wave1>);
-        setWaveMaker(2, &make<Wave2>);
-        setWaveMaker(3, &make<Wave3>);
-        setWaveMaker(4, &make<Wave4>);
-        setWaveMaker(5, &make<Wave5>);
-        setWaveMaker(6, &make<Wave6>);
-        setWaveMaker(7, &make<Wave7>);
-        setWaveMaker(8, &make<Wave8>);
-    }
-} makers;
-
-enum Preset { NARROW, TALL, WIDE };
-
-// The camera's rectangle and the box that holds the ships.
-void setPreset(Preset preset) {
-    static const float area[3][2] = {{50, 100}, {50, 170}, {100, 170}};
-    static const float box[3][3] = {{432, 387, 100}, {432, 456, 100}, {483, 456, 100}};
-    if (IGame* game = getCurrentGame())
-        game->setPlayerArea(ulk::vector2(area[preset][0], area[preset][1]),
-                            ulk::vector2(-area[preset][0], -area[preset][1]));
-    setGlobalsBox2(ulk::Box(ulk::vector4(box[preset][0], box[preset][1], box[preset][2], 1)));
-}
-
-ulk::vector4 at(double x, double y) { return ulk::vector4(static_cast<float>(x), static_cast<float>(y), 0, 1); }
-
-// Frames F..L that are multiples of P.
-bool window(int32_t a, int32_t first, int32_t last, int32_t period) {
-    return a >= first && a <= last && a % period == 0;
-}
-
-// 2.5 x the drift of this moment.
-ulk::vector4 rainVelocity() {
-    const ulk::vector4& d = getDriftVelocity();
-    return ulk::vector4(d.x * 2.5f, d.y * 2.5f, d.z * 2.5f, 1);
-}
-
-typedef void (*BlockMaker)(const ulk::vector4& position, const ulk::vector4& velocity);
-void mediumBlock(const ulk::vector4& p, const ulk::vector4& v) { spawnMediumBlock(p, v); }
-void largeBlock(const ulk::vector4& p, const ulk::vector4& v) { spawnLargeBlock(p, v); }
-
-// Every P frames (frame 0 too): s1, then s2; the block at (X s2, Y + 50 s1).
-void blockRain(int32_t a, int32_t period, double spread, double height, BlockMaker maker) {
-    if (a % period != 0) return;
-    const double s1 = drawStageRandom();
-    const double s2 = drawStageRandom();
-    maker(at(spread * s2, height + 50 * s1), rainVelocity());
-}
 
 void fighters(const ulk::vector4* positions, const float* speeds, int n, const ulk::vector4& direction) {
     for (int i = 0; i < n; ++i) spawnFighterStraight(positions[i], direction, speeds[i]);
@@ -106,12 +57,6 @@ void blockOrGround(double spread, double height, bool ground) {
         spawnLargeBlock(p, rainVelocity());
 }
 
-// (x, y, 0) scaled to unit length, w = 1.
-ulk::vector4 unit(double x, double y) {
-    const double n = std::sqrt(x * x + y * y);
-    return at(x / n, y / n);
-}
-
 // Rz(degrees) (0, 1, 0).
 ulk::vector4 turnedUp(float degrees) {
     ulk::matrix44 turn;
@@ -128,33 +73,11 @@ void eggTo(const ulk::vector4& station, const ulk::vector4& e) {
     spawnEggLaser(at(station.x - 300.0 * e.x, station.y - 300.0 * e.y), e);
 }
 
-// Four rows of three growing outward.
-void zabFormationA() {
-    static const float base[4][2] = {{120, 280}, {120, -280}, {-120, 280}, {-120, -280}};
-    for (const auto& b : base)
-        for (int j = 0; j < 3; ++j) spawnZabRush(at(b[0] + 100.0 * j * (b[0] > 0 ? 1 : -1), b[1]));
-}
-
-// Two columns of six.
-void zabFormationB() {
-    static const float base[2][2] = {{-370, 300}, {370, 300}};
-    for (const auto& b : base)
-        for (int j = 0; j < 6; ++j) spawnZabRush(at(b[0], b[1] - 120.0 * j));
-}
-
-bool listed(int32_t a, std::initializer_list<int32_t> frames) {
-    for (int32_t f : frames)
-        if (f == a) return true;
-    return false;
-}
-
-const ulk::vector4 LEFT(-1, 0, 0, 1), RIGHT(1, 0, 0, 1), UP(0, 1, 0, 1), DOWN(0, -1, 0, 1);
-
 }  // namespace
 
 // ---------------------------------------------------------------- Wave1
 
-Wave1::Wave1() { setPreset(NARROW); }
+Wave1::Wave1() { setPreset(PRESET_NARROW); }
 
 void Wave1::process(int32_t a) {
     if (a > 2500) {
@@ -216,15 +139,15 @@ void Wave1::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave2
 
-Wave2::Wave2() { setPreset(NARROW); }
+Wave2::Wave2() { setPreset(PRESET_NARROW); }
 
 void Wave2::process(int32_t a) {
     if (a > 2000) {
         end();
         return;
     }
-    blockRain(a, 35, 280, 500, &mediumBlock);
-    blockRain(a, 100, 180, 500, &largeBlock);
+    blockRain(a, 35, 280, 500, &rule::mediumBlock);
+    blockRain(a, 100, 180, 500, &rule::largeBlock);
     if (window(a, 300, 649, 35)) {
         const int32_t k = (a - 300) / 35;
         const double y = 80 * k - 400;
@@ -257,14 +180,14 @@ void Wave2::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave3
 
-Wave3::Wave3() { setPreset(NARROW); }
+Wave3::Wave3() { setPreset(PRESET_NARROW); }
 
 void Wave3::process(int32_t a) {
     if (a > 2200) {
         end();
         return;
     }
-    blockRain(a, 30, 280, 500, &mediumBlock);
+    blockRain(a, 30, 280, 500, &rule::mediumBlock);
     // The terrain test divides by 90, not by the row's 110.
     if (a % 110 == 0) blockOrGround(200, 500, (a / 90) % 4 == 0);
     if (window(a, 300, 499, 40)) {
@@ -293,14 +216,14 @@ void Wave3::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave4
 
-Wave4::Wave4() { setPreset(NARROW); }
+Wave4::Wave4() { setPreset(PRESET_NARROW); }
 
 void Wave4::process(int32_t a) {
     if (a > 2200) {
         end();
         return;
     }
-    blockRain(a, 50, 280, 500, &mediumBlock);
+    blockRain(a, 50, 280, 500, &rule::mediumBlock);
     if (a % 100 == 0) blockOrGround(200, 500, (a / 100) % 2 == 0);
     if (listed(a, {200, 600, 920, 1240, 1520, 1760})) zabFormationA();
     if (listed(a, {400, 800, 1080, 1400, 1640, 1880})) zabFormationB();
@@ -308,14 +231,14 @@ void Wave4::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave5
 
-Wave5::Wave5() { setPreset(NARROW); }
+Wave5::Wave5() { setPreset(PRESET_NARROW); }
 
 void Wave5::process(int32_t a) {
     if (a > 2600) {
         end();
         return;
     }
-    blockRain(a, 110, 220, 500, &mediumBlock);
+    blockRain(a, 110, 220, 500, &rule::mediumBlock);
     if (a % 150 == 0) blockOrGround(150, 500, (a / 150) % 2 == 0);
     if (window(a, 180, 2799, 70)) {
         // An arrowhead whose outer ends fly fastest.
@@ -342,14 +265,14 @@ void Wave5::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave6
 
-Wave6::Wave6() { setPreset(TALL); }
+Wave6::Wave6() { setPreset(PRESET_TALL); }
 
 void Wave6::process(int32_t a) {
     if (a > 3000) {
         end();
         return;
     }
-    blockRain(a, 40, 350, 600, &mediumBlock);
+    blockRain(a, 40, 350, 600, &rule::mediumBlock);
     if (a >= 180 && a <= 2800 && (a % 180 == 0 || a % 180 == 90)) {
         // Mine platforms from the right, then mirrored from the left.
         const float side = a % 180 == 0 ? 1.0f : -1.0f;
@@ -363,14 +286,14 @@ void Wave6::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave7
 
-Wave7::Wave7() { setPreset(TALL); }
+Wave7::Wave7() { setPreset(PRESET_TALL); }
 
 void Wave7::process(int32_t a) {
     if (a > 3400) {
         end();
         return;
     }
-    blockRain(a, 40, 350, 600, &mediumBlock);
+    blockRain(a, 40, 350, 600, &rule::mediumBlock);
     if (a >= 1 && a <= 2800 && (a % 350 == 0 || a % 350 == 175)) {
         const float side = a % 350 == 0 ? 1.0f : -1.0f;
         const float t1 = getStageRandom();
@@ -383,14 +306,14 @@ void Wave7::process(int32_t a) {
 
 // ---------------------------------------------------------------- Wave8
 
-Wave8::Wave8() { setPreset(WIDE); }
+Wave8::Wave8() { setPreset(PRESET_WIDE); }
 
 void Wave8::process(int32_t a) {
     if (a > 3000) {
         end();
         return;
     }
-    blockRain(a, 40, 280, 600, &mediumBlock);
+    blockRain(a, 40, 280, 600, &rule::mediumBlock);
     if (a == 200) {
         spawnLargeCarrierGenFighter(at(390, -700), UP);
         spawnLargeCarrierGenFighter(at(-390, -700), UP);
@@ -407,6 +330,223 @@ void Wave8::process(int32_t a) {
         spawnLargeCarrierGenFighter(at(390, -1000), UP);
         spawnLargeCarrierGenFighter(at(0, -900), UP);
         spawnLargeCarrierGenFighter(at(-390, -1000), UP);
+    }
+}
+
+// ---------------------------------------------------------------- Wave9
+
+Wave9::Wave9() { setPreset(PRESET_WIDE); }
+
+void Wave9::process(int32_t a) {
+    if (a > 2100) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 280, 600, &rule::mediumBlock);
+    // Scanned whole each frame, so entries of one frame spawn in order.
+    static const struct {
+        int32_t frame;
+        float x, y;
+    } heavy[17] = {{100, 360, -700},  {100, -360, -700},  {250, 180, -700},  {250, -180, -700}, {400, 0, -700},
+                   {550, 180, -750},  {550, -180, -750},  {700, 360, -750},  {700, -360, -750}, {850, 180, -750},
+                   {850, -180, -750}, {1000, 0, -750},    {1250, 360, -700}, {1250, -360, -700},
+                   {1250, 180, -750}, {1250, -180, -750}, {1250, 0, -800}};
+    for (const auto& h : heavy)
+        if (h.frame == a) spawnHeavyFighterStraight(at(h.x, h.y), UP);
+}
+
+// ---------------------------------------------------------------- Wave10
+
+Wave10::Wave10() { setPreset(PRESET_WIDE); }
+
+void Wave10::process(int32_t a) {
+    if (a > 2600) {
+        end();
+        return;
+    }
+    blockRain(a, 30, 340, 600, &rule::mediumBlock);
+    if (a % 100 == 0) {
+        if ((a / 100) % 3 == 1 && a < 2100) {
+            // Here the first draw gives x.
+            const float t1 = getStageRandom();
+            const float t2 = getStageRandom();
+            spawnLargeBlockGround(at(250 * t1, 600 + 50 * t2), rainVelocity());
+        } else {
+            const double s1 = drawStageRandom();
+            const double s2 = drawStageRandom();
+            spawnLargeBlock(at(280 * s2, 600 + 50 * s1), rainVelocity());
+        }
+    }
+    // P1 from below, P2 from the left, P3 from above, three times; then a
+    // last three from below.
+    static const struct {
+        int32_t frame;
+        float x, y, dx, dy;
+    } weak[12] = {{100, 280, -800, 0, 1},   {300, -800, -280, 1, 0},  {500, -280, 800, 0, -1},
+                  {900, 280, -800, 0, 1},   {1050, -800, -280, 1, 0}, {1200, -280, 800, 0, -1},
+                  {1400, 280, -800, 0, 1},  {1520, -800, -280, 1, 0}, {1640, -280, 800, 0, -1},
+                  {2000, 300, -1100, 0, 1}, {2000, -300, -1100, 0, 1}, {2050, 0, -1250, 0, 1}};
+    for (const auto& w : weak)
+        if (w.frame == a) spawnWeakIteratorDefense(at(w.x, w.y), at(w.dx, w.dy));
+}
+
+// ---------------------------------------------------------------- Wave11
+
+Wave11::Wave11() { setPreset(PRESET_WIDE); }
+
+void Wave11::process(int32_t a) {
+    if (a > 2200) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 350, 600, &rule::mediumBlock);
+    if (window(a, 0, 2499, 175)) {
+        // Mine platforms coming down, alternately right and left of centre.
+        const double s1 = drawStageRandom();
+        const double s2 = drawStageRandom();
+        const double s3 = drawStageRandom();
+        const double s4 = drawStageRandom();
+        const double b = (a / 175) % 2 == 0 ? 140 : -140;
+        spawnMiniMineHatches(at(b + 80 * s4, 650 + 30 * s3), at(1.3 * 0.05 * s2, -1.3),
+                             static_cast<float>(0.9 * s1));
+    }
+    if (window(a, 0, 800, 80)) {
+        spawnFighterStraight(at(100, -700), UP, 1.25f);
+        spawnFighterStraight(at(-100, -700), UP, 1.25f);
+    }
+    if (window(a, 600, 1400, 80)) {
+        spawnFighterStraight(at(200, -700), UP, 1.25f);
+        spawnFighterStraight(at(-200, -700), UP, 1.25f);
+    }
+    if (window(a, 600, 740, 20) || window(a, 860, 1000, 20)) {
+        const int32_t k = (a - (a <= 740 ? 600 : 860)) / 20 - 3;
+        spawnShellBurstMissile(at(680, 130 * k), LEFT);
+        spawnShellBurstMissile(at(-680, 130 * k), RIGHT);
+    }
+    if (window(a, 1200, 1410, 30) || window(a, 1500, 1710, 30)) {
+        const int32_t k = (a - (a <= 1410 ? 1200 : 1500)) / 30 - 3;
+        spawnEggLaser(at(680, 130 * k), LEFT);
+        spawnEggLaser(at(-680, 130 * k), RIGHT);
+    }
+}
+
+// ---------------------------------------------------------------- Wave12, Wave13
+
+namespace {
+
+// Platforms coming down every 190 frames, u = a / 190, alternately right
+// and left; every third (u mod 3 = 1) launches rush fighters.
+void descendingPlatforms(int32_t a, float fighterDrift, bool lasers) {
+    const int32_t u = a / 190;
+    const float b = u % 2 == 0 ? 150.0f : -150.0f;
+    const float t1 = getStageRandom();
+    const float t2 = getStageRandom();
+    const float t3 = getStageRandom();
+    const float t4 = getStageRandom();
+    if (u % 3 == 1)
+        spawnRushFighterHatches(at(b / 2 + 50 * t2, 690 + 10 * t3), at(1.3f * fighterDrift * t1, -1.3f), 0.6f * t4);
+    else if (lasers)
+        spawnLaserHatches(at(b + 120 * t2, 690 + 10 * t3), at(1.3f * 0.1f * t1, -1.3f), 0.5f * t4);
+    else
+        spawnMiniMineHatches(at(b + 120 * t2, 690 + 10 * t3), at(1.3f * 0.05f * t1, -1.3f), 0.9f * t4);
+}
+
+}  // namespace
+
+Wave12::Wave12() { setPreset(PRESET_WIDE); }
+
+void Wave12::process(int32_t a) {
+    if (a > 2700) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 350, 600, &rule::mediumBlock);
+    if (window(a, 0, 2499, 190)) descendingPlatforms(a, 0.03f, false);
+    if (listed(a, {100, 400, 700, 1000})) {
+        const double y = -700 - 50 * ((a - 100) / 300);
+        spawnHeavyFighterStraight(at(380, y), UP);
+        spawnHeavyFighterStraight(at(-380, y), UP);
+    }
+    if (a == 1500 || a == 1800) {
+        const double y = a == 1500 ? -950 : -1250;
+        spawnWeakIteratorDefense(at(380, y), UP);
+        spawnWeakIteratorDefense(at(-380, y), UP);
+    }
+}
+
+Wave13::Wave13() { setPreset(PRESET_WIDE); }
+
+void Wave13::process(int32_t a) {
+    if (a > 2800) {
+        end();
+        return;
+    }
+    blockRain(a, 40, 350, 600, &rule::mediumBlock);
+    if (window(a, 0, 2399, 190)) descendingPlatforms(a, 0.05f, true);
+    if (window(a, 300, 2300, 300))
+        for (int i = 0; i < 6; ++i) {
+            spawnZabRush(at(390, -360 + 120 * i));
+            spawnZabRush(at(-390, -360 + 120 * i));
+        }
+}
+
+// ---------------------------------------------------------------- Wave14
+
+Wave14::Wave14() { setPreset(PRESET_WIDE); }
+
+void Wave14::process(int32_t a) {
+    if (a > 3600) {
+        end();
+        return;
+    }
+    blockRain(a, 60, 300, 600, &rule::mediumBlock);
+    if (window(a, 0, 2899, 80)) spawnFighterStraight(at(0, -700), UP, 1.25f);
+    if (a <= 2899 && a % 350 == 100) {
+        spawnHeavyFighterStraight(at(120, 700), DOWN);
+        spawnHeavyFighterStraight(at(-120, 700), DOWN);
+    }
+    if (a <= 2499 && a % 700 == 300) {
+        spawnLargeCarrierGenFighter(at(390, -850), UP);
+        spawnLargeCarrierGenFighter(at(-390, -850), UP);
+    }
+}
+
+// ---------------------------------------------------------------- Wave15
+
+Wave15::Wave15() { setPreset(PRESET_WIDE); }
+
+void Wave15::process(int32_t a) {
+    if (a > 2600) {
+        end();
+        return;
+    }
+    blockRain(a, 30, 360, 600, &rule::mediumBlock);
+    if (a % 80 == 0) blockOrGround(300, 600, (a / 80) % 4 == 3);
+    if (a >= 600 && a <= 2000 && a % 300 == 0)
+        for (int i = 0; i < 6; ++i) {
+            spawnZabRush(at(380, -390 + 130 * i));
+            spawnZabRush(at(-380, -390 + 130 * i));
+        }
+    if (a >= 600 && a <= 2000 && a % 300 == 150)
+        for (int i = 0; i < 6; ++i) spawnZabRush(at(390 - 130 * i, -380));
+    static const struct {
+        int32_t frame;
+        float x, y;
+    } rows[10] = {{200, 420, -900},   {200, -420, -900},   {400, 210, -1150}, {400, -210, -1150},
+                  {600, 0, -1300},    {1000, 420, -900},   {1000, -420, -900}, {1150, 210, -1150},
+                  {1150, -210, -1150}, {1300, 0, -1300}};
+    for (const auto& r : rows)
+        if (r.frame == a) spawnWeakIteratorDefense(at(r.x, r.y), UP);
+    // Aimed at a point T along D, placed 1000 back.
+    static const struct {
+        int32_t frame;
+        float tx, ty, dx, dy;
+    } aimed[6] = {{1700, 420, 0, 0, -1},      {1700, -420, 0, 0, -1},    {1790, 300, -150, -0.8f, -1},
+                  {1790, -300, -150, 0.8f, -1}, {1880, 180, -300, -1, -0.3f}, {1880, -180, -300, 1, -0.3f}};
+    for (const auto& w : aimed) {
+        if (w.frame != a) continue;
+        const ulk::vector4 d = unit(w.dx, w.dy);
+        spawnWeakIteratorDefense(at(w.tx - 1000.0 * d.x, w.ty - 1000.0 * d.y), d);
     }
 }
 

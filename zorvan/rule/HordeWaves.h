@@ -67,6 +67,55 @@ public:
     void process(int32_t a) override;
 };
 
+class Wave9 : public IWave {
+public:
+    Wave9();
+    explicit Wave9(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave10 : public IWave {
+public:
+    Wave10();
+    explicit Wave10(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave11 : public IWave {
+public:
+    Wave11();
+    explicit Wave11(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave12 : public IWave {
+public:
+    Wave12();
+    explicit Wave12(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave13 : public IWave {
+public:
+    Wave13();
+    explicit Wave13(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave14 : public IWave {
+public:
+    Wave14();
+    explicit Wave14(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
+class Wave15 : public IWave {
+public:
+    Wave15();
+    explicit Wave15(ulk::bistream& in) : IWave(in) {}
+    void process(int32_t a) override;
+};
+
 }  // namespace horde
 }  // namespace rule
 }  // namespace zorvan

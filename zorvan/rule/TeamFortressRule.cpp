@@ -6,7 +6,9 @@
 
 #include "ovo/text.h"
 #include "ulk/MatrixSaver.h"
+#include "zorvan/actors/Blocks.h"
 #include "zorvan/core/Game.h"
+#include "zorvan/core/GameFactory.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
@@ -16,6 +18,7 @@
 #include "zorvan/core/Team.h"
 #include "zorvan/rule/Overlays.h"
 #include "zorvan/rule/RuleServices.h"
+#include "zorvan/rule/WavePatterns.h"
 
 namespace zorvan {
 namespace rule {
@@ -24,9 +27,10 @@ namespace team_fortress {
 ZORVAN_REGISTER_OBJECT(Rule, "class zorvan::rule::team_fortress::Rule");
 ZORVAN_REGISTER_OBJECT(Wave1, "class zorvan::rule::team_fortress::Wave1");
 
-void Wave1::process(int32_t) {
-    // The block rain (medium every 25 frames, large every 110, each worth
-    // double charge) joins here once the block spawn functions exist.
+void Wave1::process(int32_t a) {
+    // Blocks here pay their breaker twice the usual charge.
+    if (MediumBlock* m = blockRain(a, 25, 320, 600, &mediumBlock)) m->chargeBonus *= 2;
+    if (MediumBlock* l = blockRain(a, 110, 180, 600, &largeBlock)) l->chargeBonus *= 2;
 }
 
 Rule::Rule(float strength) : background(nullptr), teams{nullptr, nullptr}, cores{nullptr, nullptr}, script(nullptr),
@@ -35,8 +39,8 @@ Rule::Rule(float strength) : background(nullptr), teams{nullptr, nullptr}, cores
     setGlobalsBox2(ulk::Box(ulk::vector4(583, 456, 100, 1)));
     setDriftVelocity(0, -0.012f, 0);
     setGlobalsBox1(ulk::Box(ulk::vector4(1000, 1000, 1000, 1)));
-    teams[0] = new Team();
-    teams[1] = new Team();
+    teams[0] = createTeam();
+    teams[1] = createTeam();
     for (int i = 0; i < 2; ++i) {
         Fortress* f = Fortress::build(i == 0, strength);
         f->setTeam(teams[i]);

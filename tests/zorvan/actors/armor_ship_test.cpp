@@ -226,25 +226,9 @@ TEST_F(ArmorShipTest, StreamFormsRoundTripsAndRefusals) {
     registryRoundTrip<ArmorShip::Parts>(game, *plate);
 
     for (GameObject* o : {static_cast<GameObject*>(f), static_cast<GameObject*>(core), static_cast<GameObject*>(plate)}) {
-        ulk::bbuffer whole;
-        SerializeObject(whole, *o);
-        ulk::bbuffer cut;
-        cut.write(whole.bytes().data(), whole.size() - 3);
-        clearLinkageQueue();
-        EXPECT_THROW(DeserializeObject(cut), Error);
+        expectCutRecordRaises(*o, 3);
     }
 
     // A laser id that names the core is refused.
-    ulk::bbuffer whole;
-    SerializeObject(whole, *f);
-    std::vector<char> raw = whole.bytes();
-    const size_t laserAt = raw.size() - tail.bytes.size();
-    const uint32_t id = core->getId();
-    for (int i = 0; i < 4; ++i) raw[laserAt + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
-    ulk::bbuffer bad;
-    bad.write(raw.data(), raw.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(bad);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*f).bytes(), tail.bytes.size(), core->getId());
 }

@@ -229,25 +229,9 @@ TEST_F(ArmorShipsTest, StreamFormsRoundTripsAndRefusals) {
     EXPECT_TRUE(dynamic_cast<Turtle_Sliding*>(sc->getControler().get())->leftSide);
 
     for (GameObject* o : {static_cast<GameObject*>(t), static_cast<GameObject*>(f), static_cast<GameObject*>(s)}) {
-        ulk::bbuffer whole;
-        SerializeObject(whole, *o);
-        ulk::bbuffer cut;
-        cut.write(whole.bytes().data(), whole.size() - 2);
-        clearLinkageQueue();
-        EXPECT_THROW(DeserializeObject(cut), Error);
+        expectCutRecordRaises(*o, 2);
     }
 
     // A head id that names a plain plate is refused.
-    ulk::bbuffer whole;
-    SerializeObject(whole, *f);
-    std::vector<char> raw = whole.bytes();
-    const size_t headAt = raw.size() - ftail.bytes.size() + 8;
-    const uint32_t id = f->plates[0]->getId();
-    for (int i = 0; i < 4; ++i) raw[headAt + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
-    ulk::bbuffer bad;
-    bad.write(raw.data(), raw.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(bad);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*f).bytes(), ftail.bytes.size() - 8, f->plates[0]->getId());
 }

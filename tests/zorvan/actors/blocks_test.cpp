@@ -18,19 +18,6 @@ using namespace zorvan::test;
 
 namespace {
 
-// A solid of a chosen kind, volume and life.
-class Lump : public Sphere {
-public:
-    Lump(uint16_t kind, float volume, float l = 1) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {
-        life = l;
-    }
-    float getVolume() const override { return volume_; }
-    float life;
-
-private:
-    float volume_;
-};
-
 class LumpEnemy : public IEnemy {
 public:
     explicit LumpEnemy(float l) : life_(l) { getCurrentGame()->addObject(this); }
@@ -62,8 +49,8 @@ protected:
 
 }  // namespace
 
-TEST_F(BlockTest, MediumAndLargeBlocksTakeTheirValuesAndTheirLastThreeDraws) {
-    game.script = {0.1f, 0.2f, 0.3f, 0.9f, 0.5f, 0.5f};
+TEST_F(BlockTest, MediumAndLargeBlocksTakeTheirValuesAndOnlyTheirOwnDraws) {
+    game.script = {0.9f, 0.5f, 0.5f};
     MediumBlock* m = new MediumBlock();
     EXPECT_EQ(m->getLife(), 50.0f);
     EXPECT_EQ(m->chargeBonus, 30.0f);
@@ -72,14 +59,15 @@ TEST_F(BlockTest, MediumAndLargeBlocksTakeTheirValuesAndTheirLastThreeDraws) {
     EXPECT_EQ(m->maxSpeed, 1.4f);
     EXPECT_EQ(m->deceleration, 0.98f);
     EXPECT_FALSE(m->followDrift);
-    // The block's own draws r1, r2, r3 in that order: (0.4, 0, 0) -> +x.
+    // Three draws r1, r2, r3 in that order: (0.4, 0, 0) -> +x; the spin
+    // base draws none of its own here.
+    EXPECT_EQ(game.draws, 3u);
     EXPECT_EQ(bitsOf(m->axis), bitsOf(ulk::vector4(1, 0, 0, 0)));
-    const size_t mediumDraws = game.draws;
 
     game.draws = 0;
-    game.script = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f};
+    game.script = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.2f};
     LargeBlock* l = new LargeBlock();
-    EXPECT_EQ(game.draws, mediumDraws + 3);
+    EXPECT_EQ(game.draws, 6u);  // the medium block's three, then three more
     EXPECT_EQ(l->getLife(), 100.0f);
     EXPECT_EQ(l->chargeBonus, 60.0f);
     EXPECT_EQ(bitsOf(l->box), bitsOf(ulk::Box(ulk::vector4(40, 40, 40, 1))));
@@ -88,6 +76,14 @@ TEST_F(BlockTest, MediumAndLargeBlocksTakeTheirValuesAndTheirLastThreeDraws) {
     EXPECT_EQ(l->deceleration, 0.96f);
     EXPECT_EQ(l->accelScale, 0.5f);
     EXPECT_EQ(bitsOf(l->axis), bitsOf(ulk::vector4(0, 0, -1, 0)));
+}
+
+TEST_F(BlockTest, TerrainBlocksKeepTheSpinBasesDraws) {
+    new CrashGround();
+    EXPECT_EQ(game.draws, 3u);
+    game.draws = 0;
+    new BigCrashGround();
+    EXPECT_EQ(game.draws, 3u);
 }
 
 TEST_F(BlockTest, HardHitDealsFiftyInThePartnersNameAndBreaks) {
@@ -163,8 +159,8 @@ TEST_F(BlockTest, LargeBlockBouncesOnlyOffGroundsBiggerThingsAndToughEnemies) {
         bool bounces;
     };
     const Case cases[] = {
-        {"ground", new Lump(0x404, 1), true},
-        {"bigger solid", new Lump(0x402, 512000), true},
+        {"ground", new Bulk(0x404, 1), true},
+        {"bigger solid", new Bulk(0x402, 512000), true},
         {"enemy with life 9999", new LumpEnemy(9999), true},
         {"medium block", new MediumBlock(), false},
         {"enemy with life 100", new LumpEnemy(100), false},

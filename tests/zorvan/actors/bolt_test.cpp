@@ -27,16 +27,7 @@ protected:
     // As a hatch fires it: position, direction, then the construction message.
     Bolt* fire(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                const ulk::vector4& dir = ulk::vector4(1, 0, 0, 0)) {
-        Bolt* b = new Bolt(boost::intrusive_ptr<IControler>(c));
-        b->setPosition(at);
-        b->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, b);
-        game.settle();
-        return b;
-    }
-    template <typename C>
-    C* controlerOf(Bolt* b) {
-        return dynamic_cast<C*>(b->getControler().get());
+        return game.spawn<Bolt>(c, at, dir);
     }
     EnemyMatch game;
 };
@@ -163,10 +154,5 @@ TEST_F(BoltTest, StreamFormsAndRoundTripContinueTheSlideInStep) {
     EXPECT_EQ(copy->fin, b->fin);
     EXPECT_EQ(copy->roll, 10);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *b);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 5);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*b, 5);
 }

@@ -24,39 +24,21 @@ using namespace zorvan::test;
 
 namespace {
 
-class Bulk : public Sphere {
-public:
-    Bulk(uint16_t kind, float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {}
-    float getVolume() const override { return volume_; }
-
-private:
-    float volume_;
-};
-
 class EggTest : public ::testing::Test {
 protected:
-    EggTest() : resource(new RecordingResource()) {
-        resetGlobals();
-        setActorResource(resource);
-    }
-    ~EggTest() override { setActorResource(nullptr); }
+    EggTest() { resetGlobals(); }
 
     Egg* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
               const ulk::vector4& dir = ulk::vector4(0, -1, 0, 0)) {
-        Egg* e = new Egg(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        e->setPosition(at);
-        e->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, e);
-        game.settle();
-        return e;
+        return game.spawn<Egg>(c, at, dir);
     }
     void loseAllPlates(Egg* e) {
         for (Egg::Parts* p : e->plates) destroyWith(p, nullptr, 1);
         game.settle();
     }
 
-    boost::intrusive_ptr<RecordingResource> resource;
     EnemyMatch game;
+    RecordingResourceScope resource;
 };
 
 }  // namespace
@@ -249,10 +231,5 @@ TEST_F(EggTest, StreamFormsAndRoundTrip) {
     EXPECT_NE(dynamic_cast<Egg_Missile*>(copy->getControler().get()), nullptr);
     registryRoundTrip<Egg::Parts>(game, *e->plates[0]);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *e);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 4);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*e, 4);
 }

@@ -23,24 +23,9 @@ using namespace zorvan::test;
 
 namespace {
 
-class FamiliesGL : public GLScene {
+class FamiliesGL : public MatchScene {
 protected:
-    void SetUp() override {
-        GLScene::SetUp();
-        resetGlobals();
-        camera.setPosition(ulk::vector4(0, 0, 400, 1));
-        game.camera = &camera;
-    }
-    static void expectFront(GLenum which, float r, float g, float b, float a, const std::string& what) {
-        float m[4];
-        glGetMaterialfv(GL_FRONT, which, m);
-        EXPECT_FLOAT_EQ(m[0], r) << what;
-        EXPECT_FLOAT_EQ(m[1], g) << what;
-        EXPECT_FLOAT_EQ(m[2], b) << what;
-        EXPECT_FLOAT_EQ(m[3], a) << what;
-    }
-    TestMatch game;
-    ulk::PerspectiveCamera camera;
+    FamiliesGL() : MatchScene(400) {}
 };
 
 }  // namespace
@@ -68,7 +53,7 @@ TEST_F(FamiliesGL, EveryFamilyHandsTheStateBack) {
         const GLStateSnapshot before = GLStateSnapshot::take();
         entry.second->draw();
         expectSameState(before, GLStateSnapshot::take(), entry.first.c_str());
-        expectFront(GL_EMISSION, 0, 0, 0, 1, entry.first + ": emission");
+        expectFrontMaterial(GL_EMISSION, 0, 0, 0, 1, entry.first + ": emission");
         float d[4];
         glGetMaterialfv(GL_FRONT, GL_DIFFUSE, d);
         EXPECT_FLOAT_EQ(d[3], 1) << entry.first << ": diffuse alpha";

@@ -22,24 +22,9 @@ public:
     Cube() { setBox(ulk::Box(ulk::vector4(0.5f, 0.5f, 0.5f, 1))); }
 };
 
-class EnemyGL : public GLScene {
+class EnemyGL : public MatchScene {
 protected:
-    void SetUp() override {
-        GLScene::SetUp();
-        resetGlobals();
-        camera.setPosition(ulk::vector4(0, 0, 5, 1));
-        game.camera = &camera;
-    }
-    static void expectFront(GLenum which, float r, float g, float b, float a, const char* what) {
-        float m[4];
-        glGetMaterialfv(GL_FRONT, which, m);
-        EXPECT_FLOAT_EQ(m[0], r) << what;
-        EXPECT_FLOAT_EQ(m[1], g) << what;
-        EXPECT_FLOAT_EQ(m[2], b) << what;
-        EXPECT_FLOAT_EQ(m[3], a) << what;
-    }
-    TestMatch game;
-    ulk::PerspectiveCamera camera;
+    EnemyGL() : MatchScene(5) {}
 };
 
 TEST_F(EnemyGL, GroundDrawLeavesTheGreyFrontMaterial) {
@@ -48,8 +33,8 @@ TEST_F(EnemyGL, GroundDrawLeavesTheGreyFrontMaterial) {
     const GLStateSnapshot before = GLStateSnapshot::take();
     g->draw();
     expectSameState(before, GLStateSnapshot::take(), "ground");
-    expectFront(GL_DIFFUSE, 0.8f, 0.8f, 0.8f, 1, "diffuse");
-    expectFront(GL_AMBIENT, 0.2f, 0.2f, 0.2f, 1, "ambient");
+    expectFrontMaterial(GL_DIFFUSE, 0.8f, 0.8f, 0.8f, 1, "diffuse");
+    expectFrontMaterial(GL_AMBIENT, 0.2f, 0.2f, 0.2f, 1, "ambient");
     EXPECT_GT(brightness(32, 32), 0) << "the body is drawn";
 }
 
@@ -59,7 +44,7 @@ TEST_F(EnemyGL, UpgradedEnemyGlowsRedAndResetsTheEmission) {
     const GLStateSnapshot before = GLStateSnapshot::take();
     red->draw();
     expectSameState(before, GLStateSnapshot::take(), "upgraded enemy");
-    expectFront(GL_EMISSION, 0, 0, 0, 1, "emission");
+    expectFrontMaterial(GL_EMISSION, 0, 0, 0, 1, "emission");
     const uint32_t p = pixel(32, 32);
     EXPECT_GT(p & 0xFF, ((p >> 8) & 0xFF) + 50) << "the body glows red";
 }
@@ -75,7 +60,7 @@ TEST_F(EnemyGL, MissileDrawsBodyBurnerAndTrailAndHandsTheStateBack) {
         const GLStateSnapshot before = GLStateSnapshot::take();
         m->draw();
         expectSameState(before, GLStateSnapshot::take(), kind ? "gravity missile" : "burst missile");
-        expectFront(GL_EMISSION, 0, 0, 0, 1, "emission");
+        expectFrontMaterial(GL_EMISSION, 0, 0, 0, 1, "emission");
     }
 }
 
@@ -90,7 +75,7 @@ TEST_F(EnemyGL, MineDrawsItsBarsInsideItsOwnTransform) {
     const GLStateSnapshot before = GLStateSnapshot::take();
     m->draw();
     expectSameState(before, GLStateSnapshot::take(), "mine");
-    expectFront(GL_EMISSION, 0, 0, 0, 1, "emission");
+    expectFrontMaterial(GL_EMISSION, 0, 0, 0, 1, "emission");
     // The x bar reaches 0.3 on the right of the window's centre.
     EXPECT_GT(brightness(40, 32), 0);
 }

@@ -11,8 +11,8 @@
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/Message.h"
-#include "zorvan/core/support/MixinKit.h"
-#include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;
@@ -33,32 +33,6 @@ class Part : public ChildEnemy {
 public:
     Part() { setBox(ulk::Box(ulk::vector4(5, 5, 5, 1))); }
     explicit Part(ulk::bistream& in) : ChildEnemy(in) {}
-};
-
-// A ship that only keeps its weapon charge.
-class Ship : public IPlayer {
-public:
-    Ship() { getCurrentGame()->addObject(this); }
-    int32_t getSessionID() const override { return 0; }
-    std::string getName() const override { return "ship"; }
-    ITeam* getTeam() const override { return nullptr; }
-    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 0); }
-    int32_t getChargeLevel() const override { return 0; }
-    float getCharge() const override { return charge; }
-    void setPosition(const ulk::vector4&) override {}
-    void setCharge(float c) override { charge = c; }
-    void setInvincibleTime(int32_t) override {}
-    float getLife() const override { return 1; }
-    ulk::ICollision* getCollision() override { return nullptr; }
-    float getVolume() const override { return 1; }
-    const ulk::vector4& getPosition() const override { return position_; }
-    const ulk::matrix44& getMatrix() override { return matrix_; }
-
-    float charge = 10;
-
-private:
-    ulk::vector4 position_;
-    ulk::matrix44 matrix_;
 };
 
 // Notes the destruction it is told of.
@@ -86,12 +60,11 @@ protected:
         c->updateCollision();
         return c;
     }
-    void destroy(GameObject* e, GameObject* by, uint32_t value) {
-        DestroyMessage m;
-        m.sender = by;
-        m.receiver = e;
-        m.value = value;
-        e->onDestroy(&m);
+    // A ship of session 0 with a charge of 10.
+    Ship* chargedShip() {
+        Ship* ship = new Ship(0);
+        ship->charge = 10;
+        return ship;
     }
     TestMatch game;
 };
@@ -140,12 +113,12 @@ TEST_F(EnemyTest, DestroyedByAPlayerPaysTheBonusAndLeavesDebrisAndExplosions) {
     e->chargeBonus = 25;
     boost::intrusive_ptr<Watch> watch(new Watch());
     e->setControler(watch);
-    Ship* ship = new Ship();
+    Ship* ship = chargedShip();
     EXPECT_EQ(e->getFractionCount(), 144);
     EXPECT_EQ(e->getExplodeCount(), 52);
     const size_t draws = game.draws;
     const size_t explodes = liveExplodes();
-    destroy(e, ship, 0);
+    destroyWith(e, ship, 0);
     EXPECT_EQ(ship->charge, 35.0f);
     EXPECT_EQ(game.draws - draws, 144u * 3);
     EXPECT_EQ(liveExplodes() - explodes, 52u);
@@ -159,10 +132,10 @@ TEST_F(EnemyTest, DestroyedByAPlayerPaysTheBonusAndLeavesDebrisAndExplosions) {
 TEST_F(EnemyTest, DestroyedByAnythingElsePaysNobody) {
     Cube* e = make(75);
     e->chargeBonus = 25;
-    Ship* ship = new Ship();
+    Ship* ship = chargedShip();
     Block* rock = new Block();
     const size_t draws = game.draws;
-    destroy(e, rock, 0);
+    destroyWith(e, rock, 0);
     EXPECT_EQ(ship->charge, 10.0f);
     EXPECT_EQ(game.draws - draws, 144u * 3);
 }
@@ -171,7 +144,7 @@ TEST_F(EnemyTest, NonZeroValueKeepsTheExplosionsAndDropsTheDebris) {
     Cube* e = make(75);
     const size_t draws = game.draws;
     const size_t explodes = liveExplodes();
-    destroy(e, nullptr, 1);
+    destroyWith(e, nullptr, 1);
     EXPECT_EQ(game.draws, draws);
     EXPECT_EQ(liveExplodes() - explodes, 52u);
 }
@@ -183,7 +156,7 @@ TEST_F(EnemyTest, SmallBodiesLeaveNoExplosionsOrNoDebris) {
     EXPECT_EQ(tiny->getFractionCount(), 0);
     const size_t draws = game.draws;
     const size_t explodes = liveExplodes();
-    destroy(tiny, nullptr, 0);
+    destroyWith(tiny, nullptr, 0);
     EXPECT_EQ(game.draws, draws);
     EXPECT_EQ(liveExplodes(), explodes);
 }
@@ -191,7 +164,7 @@ TEST_F(EnemyTest, SmallBodiesLeaveNoExplosionsOrNoDebris) {
 TEST_F(EnemyTest, KilledByLifeRunningOutCreditsTheLastPlayerAttacker) {
     Cube* e = make(20, 3);
     e->chargeBonus = 40;
-    Ship* ship = new Ship();
+    Ship* ship = chargedShip();
     game.sync().sendDamageMessage(ship, e, 5, nullptr);
     e->step();
     EXPECT_TRUE(e->isDestroyed());

@@ -22,25 +22,16 @@ namespace {
 
 class FighterTest : public ::testing::Test {
 protected:
-    FighterTest() : resource(new RecordingResource()) {
-        resetGlobals();
-        setActorResource(resource);
-    }
-    ~FighterTest() override { setActorResource(nullptr); }
+    FighterTest() { resetGlobals(); }
 
     Fighter* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                   const ulk::vector4& dir = ulk::vector4(1, 0, 0, 0)) {
-        Fighter* f = new Fighter(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        f->setPosition(at);
-        f->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, f);
-        game.settle();
-        return f;
+        return game.spawn<Fighter>(c, at, dir);
     }
     float heading(Fighter* f) { return std::atan2(f->direction.y, f->direction.x) * 180.0f / 3.14159265f; }
 
-    boost::intrusive_ptr<RecordingResource> resource;
     EnemyMatch game;
+    RecordingResourceScope resource;
 };
 
 }  // namespace
@@ -196,10 +187,5 @@ TEST_F(FighterTest, StreamFormsAndRoundTrip) {
     EXPECT_EQ(copy->spin, 0.5f);
     registryRoundTrip<Fighter::Parts>(game, *f->wings[0]);
 
-    ulk::bbuffer cut;
-    ulk::bbuffer whole;
-    SerializeObject(whole, *f);
-    cut.write(whole.bytes().data(), whole.size() - 2);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*f, 2);
 }

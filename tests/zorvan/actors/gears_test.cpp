@@ -270,20 +270,7 @@ TEST_F(GearTest, StreamFormsRoundTripsAndRefusals) {
     // Cut records, and an emitter id that names a tooth.
     for (GameObject* o : {static_cast<GameObject*>(g), static_cast<GameObject*>(amps[0]),
                           static_cast<GameObject*>(g->teeth[0]), static_cast<GameObject*>(xg)}) {
-        ulk::bbuffer whole;
-        SerializeObject(whole, *o);
-        ulk::bbuffer cut;
-        cut.write(whole.bytes().data(), whole.size() - 2);
-        clearLinkageQueue();
-        EXPECT_THROW(DeserializeObject(cut), Error);
+        expectCutRecordRaises(*o, 2);
     }
-    std::vector<char> raw = laser.bytes;
-    const uint32_t id = g->teeth[3]->getId();
-    for (int i = 0; i < 4; ++i) raw[raw.size() - 4 + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
-    ulk::bbuffer bad;
-    bad.write(raw.data(), raw.size());
-    clearLinkageQueue();
-    GameObject* wrong = DeserializeObject(bad);
-    game.adopt(wrong);
-    EXPECT_THROW(wrong->reconstructLinkage(), Error);
+    expectLinkRefused(game, laser.bytes, 4, g->teeth[3]->getId());
 }

@@ -6,6 +6,7 @@
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/support/TestMatch.h"
 #include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 #include "zorvan/actors/support/PlayerKit.h"
 
 using namespace zorvan;
@@ -173,13 +174,7 @@ TEST_F(GLaserTest, ReleasedBeamEmitsNoMoreAndGoesWithItsLastPoint) {
 TEST_F(GLaserTest, HostilePointCountAndTruncationAreErrors) {
     GLaser* b = beam(nullptr);
     stepObject(*b);
-    ulk::bbuffer record;
-    SerializeObject(record, *b);
-    std::vector<char> bytes = record.bytes();
-    ulk::bbuffer cut;
-    cut.write(bytes.data(), static_cast<int32_t>(bytes.size() - 3));
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*b, 3);
 
     ulk::bbuffer body;
     b->Base::serialize(body);

@@ -9,7 +9,7 @@
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/HaveFallAttrib.h"
 #include "zorvan/core/Message.h"
-#include "zorvan/core/support/MixinKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 #include "zorvan/core/support/TestMatch.h"
 
 using namespace zorvan;
@@ -203,11 +203,7 @@ TEST_F(GroundTest, StreamFormIsTheGroundChainWithNothingAdded) {
     const std::vector<char> chain = serialized(static_cast<const GroundChain&>(*g));
     EXPECT_EQ(hex(body), hex(chain));
 
-    ulk::bbuffer record;
-    SerializeObject(record, *g);
-    std::string name;
-    ulk::readString(record, name);
-    EXPECT_EQ(name, "class zorvan::Ground");
+    EXPECT_EQ(recordName(*g), "class zorvan::Ground");
 }
 
 TEST_F(GroundTest, EachGroundClassRoundTripsThroughTheRegistry) {

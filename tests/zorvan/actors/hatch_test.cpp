@@ -197,10 +197,5 @@ TEST_F(HatchTest, StreamFormRoundTripAndCutRecord) {
     LargeHatch* l = make<LargeHatch>();
     registryRoundTrip<LargeHatch>(game, *l);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *l);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 3);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*l, 3);
 }

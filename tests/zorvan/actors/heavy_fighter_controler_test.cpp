@@ -28,11 +28,7 @@ protected:
     ~HeavyFighterControlerTest() override { clearLinkageQueue(); }
 
     HeavyFighter* make(IControler* c) {
-        HeavyFighter* f = new HeavyFighter(boost::intrusive_ptr<IControler>(c));
-        f->setDirection(ulk::vector4(0, 1, 0, 0));
-        game.sync().sendConstructMessage(nullptr, f);
-        game.settle();
-        return f;
+        return game.construct(new HeavyFighter(boost::intrusive_ptr<IControler>(c)), ulk::vector4(0, 1, 0, 0));
     }
     // A plan that exists only in records, bound to a fresh fighter.
     HeavyFighter* makeFromRecord(const std::string& name, const Bytes& fields) {

@@ -99,17 +99,9 @@ TEST_F(HeavyFighterTest, LosingEveryPieceDestroysTheCoreWithoutCredit) {
 }
 
 TEST_F(HeavyFighterTest, PartsBreakOnAHugeSolidAndWearOnOthers) {
-    class Bulk : public Sphere {
-    public:
-        explicit Bulk(float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, 0x402), volume_(volume) {}
-        float getVolume() const override { return volume_; }
-
-    private:
-        float volume_;
-    };
     HeavyFighter* f = make();
-    touch(f->parts[1], new Bulk(999999));
-    touch(f->arms[0], new Bulk(1000000));
+    touch(f->parts[1], new Bulk(0x402, 999999));
+    touch(f->arms[0], new Bulk(0x402, 1000000));
     game.settle();
     game.tick();
     EXPECT_FLOAT_EQ(f->parts[1]->getLife(), 34.9f);
@@ -156,11 +148,6 @@ TEST_F(HeavyFighterTest, StreamFormsRoundTripsAndCutRecords) {
 
     const GameObject* objects[2] = {f, f->arms[0]};
     for (const GameObject* o : objects) {
-        ulk::bbuffer whole;
-        SerializeObject(whole, *o);
-        ulk::bbuffer cut;
-        cut.write(whole.bytes().data(), whole.size() - 2);
-        clearLinkageQueue();
-        EXPECT_THROW(DeserializeObject(cut), Error);
+        expectCutRecordRaises(*o, 2);
     }
 }

@@ -12,6 +12,7 @@
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
 #include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 #include "zorvan/core/support/TestMatch.h"
 
 using namespace zorvan;
@@ -166,10 +167,7 @@ TEST_F(Impacts, ImpactRecordsByteForByteAndThroughTheRegistry) {
                  {new BossDestroyImpact(ulk::vector4(0, 0, 0, 1)), "class zorvan::BossDestroyImpact"}};
     for (const Case& c : cases) {
         c.impact->processMessages();
-        ulk::bbuffer record = recordOf(*c.impact);
-        std::string name;
-        ulk::readString(record, name);
-        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(recordName(*c.impact), c.name);
         ImpactBase* copy = registryRoundTrip<ImpactBase>(game, *c.impact);
         ASSERT_NE(copy, nullptr) << c.name;
         EXPECT_EQ(typeid(*copy), typeid(*c.impact)) << c.name;
@@ -247,15 +245,7 @@ TEST_F(Impacts, DamageFlashFadesAndEndsWithItsShip) {
 
     // An owner id that names no ship stops the read.
     Block* block = new Block();
-    std::vector<char> bad = recordOf(*copy).bytes();
-    const uint32_t id = block->getId();
-    std::memcpy(&bad[bad.size() - 8], &id, 4);
-    ulk::bbuffer in;
-    in.write(bad.data(), static_cast<int32_t>(bad.size()));
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(in);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*copy).bytes(), 8, block->getId());
 }
 
 }  // namespace

@@ -28,12 +28,7 @@ protected:
     ~LargeCarrierTest() override { clearLinkageQueue(); }
 
     LargeCarrier* make(IControler* c, const ulk::vector4& dir = ulk::vector4(0, 1, 0, 0)) {
-        LargeCarrier* lc =
-            new LargeCarrier(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        lc->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, lc);
-        game.settle();
-        return lc;
+        return game.construct(new LargeCarrier(boost::intrusive_ptr<IControler>(c)), dir);
     }
 
     EnemyMatch game;
@@ -145,12 +140,7 @@ TEST_F(LargeCarrierTest, StreamFormsRoundTripsAndCutRecords) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->hatches[4], lc->hatches[4]);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *lc);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 1);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*lc, 1);
 
     // The sideways controller exists only in records.
     Bytes side;

@@ -147,10 +147,5 @@ TEST_F(LaserTurretTest, StreamFormsAndRoundTrip) {
     EXPECT_EQ(dynamic_cast<LaserTurret_Normal*>(copy->getControler().get())->laser, c->laser);
     registryRoundTrip<LaserTurret::Parts>(game, *t->parts[0]);
 
-    ulk::bbuffer whole;
-    SerializeObject(whole, *t);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 6);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*t, 6);
 }

@@ -12,7 +12,7 @@
 #include "zorvan/core/Kind.h"
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
-#include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/EnemyKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;
@@ -31,11 +31,7 @@ protected:
     // The stream reader's two passes over one record.
     GameObject* readBack(const GameObject& object) {
         ulk::bbuffer record = recordOf(object);
-        clearLinkageQueue();
-        GameObject* read = DeserializeObject(record);
-        game.adopt(read);
-        read->reconstructLinkage();
-        return read;
+        return readObject(game, record);
     }
     // ScrolledLayer is built from streams only: its record is a Layer's
     // with the bound box appended.
@@ -61,13 +57,8 @@ protected:
         read->reconstructLinkage();
         return dynamic_cast<ScrolledLayer*>(read);
     }
-    // A frame of one object: its update message, then its queue.
-    void update(GameObject* object) {
-        game.sync().sendUpdateMessage(nullptr, object);
-        object->step();
-    }
 
-    TestMatch game;
+    EnemyMatch game;
 };
 
 TEST_F(Layers, ALayerHangsOnTheRootLayer) {
@@ -146,8 +137,8 @@ TEST_F(Layers, AChildFollowsARotatingLayer) {
     ChildLayer* child = new ChildLayer();
     child->setParent(rot);
     child->setPosition(ulk::vector4(10, 0, 0, 1));
-    update(rot);
-    update(child);
+    game.stepOne(rot);
+    game.stepOne(child);
     EXPECT_NEAR(0, child->getPosition().x, 1e-4);
     EXPECT_NEAR(10, child->getPosition().y, 1e-4);
     // The layer's inverse turns world vectors back into its frame.
@@ -168,8 +159,8 @@ TEST_F(Layers, AScrolledLayerMovesByTheScrollInItsParentsFrame) {
     ASSERT_NE(nullptr, inTurned);
     EXPECT_EQ(turned, inTurned->getParent());
 
-    update(plain);
-    update(inTurned);
+    game.stepOne(plain);
+    game.stepOne(inTurned);
     EXPECT_FLOAT_EQ(6, plain->getRelativePosition().x);
     EXPECT_FLOAT_EQ(2, plain->getRelativePosition().y);
     EXPECT_FLOAT_EQ(1, plain->getRelativePosition().w);
@@ -180,7 +171,7 @@ TEST_F(Layers, AScrolledLayerMovesByTheScrollInItsParentsFrame) {
 
 TEST_F(Layers, AScrolledLayerOutsideItsBoundDies) {
     ScrolledLayer* layer = makeScrolledLayer(getGlobals(), ulk::vector4(1500, 0, 0, 1));
-    update(layer);
+    game.stepOne(layer);
     EXPECT_TRUE(layer->isDead()) << "a point on the bound's face is outside";
 }
 

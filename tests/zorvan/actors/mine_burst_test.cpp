@@ -8,7 +8,7 @@
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Message.h"
 #include "zorvan/core/Solid.h"
-#include "zorvan/core/support/MixinKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 #include "zorvan/core/support/TestMatch.h"
 
 using namespace zorvan;
@@ -129,11 +129,7 @@ TEST_F(MineBurstTest, StreamFormAndRegistryRoundTrip) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->frame, 7);
     EXPECT_EQ(copy->radius, 50.0f);
-    ulk::bbuffer record;
-    SerializeObject(record, *b);
-    std::string name;
-    ulk::readString(record, name);
-    EXPECT_EQ(name, "class zorvan::MineBurst");
+    EXPECT_EQ(recordName(*b), "class zorvan::MineBurst");
 }
 
 TEST_F(MineBurstTest, DefaultsAndTruncatedRecord) {

@@ -14,84 +14,13 @@
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/IPlayerInfo.h"
 #include "zorvan/core/Message.h"
-#include "zorvan/core/support/MixinKit.h"
-#include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;
 
 namespace {
-
-class Ship : public IPlayer {
-public:
-    explicit Ship(const ulk::vector4& at) : position_(at) { getCurrentGame()->addObject(this); }
-    int32_t getSessionID() const override { return 0; }
-    std::string getName() const override { return "ship"; }
-    ITeam* getTeam() const override { return nullptr; }
-    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 0); }
-    int32_t getChargeLevel() const override { return 0; }
-    float getCharge() const override { return charge; }
-    void setPosition(const ulk::vector4&) override {}
-    void setCharge(float c) override { charge = c; }
-    void setInvincibleTime(int32_t) override {}
-    float getLife() const override { return 1; }
-    ulk::ICollision* getCollision() override { return nullptr; }
-    float getVolume() const override { return 1; }
-    const ulk::vector4& getPosition() const override { return position_; }
-    const ulk::matrix44& getMatrix() override { return matrix_; }
-
-    float charge = 0;
-
-private:
-    ulk::vector4 position_;
-    ulk::matrix44 matrix_;
-};
-
-// A participant flying the ship.
-class Pilot : public IPlayerInfo {
-public:
-    explicit Pilot(IPlayer* ship) : ship_(ship) {}
-    void serialize(ulk::bostream&) const override {}
-    void reconstructLinkage() override {}
-    int32_t getSID() const override { return 0; }
-    std::string getName() const override { return "pilot"; }
-    IPlayer* getShip() const override { return ship_; }
-    boost::intrusive_ptr<IInputStream> getInput() const override { return nullptr; }
-    const ulk::vector4& getPosition() const override { return position_; }
-    int32_t getRespawnTime() const override { return 0; }
-    void setPosition(const ulk::vector4&) override {}
-    void setRespawnTime(int32_t) override {}
-    IPlayer* respawn() override { return ship_; }
-
-private:
-    IPlayer* ship_;
-    ulk::vector4 position_;
-};
-
-// The test match with participants.
-class Match : public TestMatch {
-public:
-    uint32_t getPlayerCount() override { return static_cast<uint32_t>(pilots.size()); }
-    PlayerInfoRef getPlayer(uint32_t index) override { return pilots[index]; }
-    std::vector<PlayerInfoRef> pilots;
-};
-
-class Partner : public Block {
-public:
-    explicit Partner(uint16_t kind) : kind_(kind) {}
-    uint16_t getKind() const override { return kind_; }
-
-private:
-    uint16_t kind_;
-};
-
-template <typename T>
-std::vector<T*> objectsOf(FakeGame& game) {
-    std::vector<T*> found;
-    for (GameObject* o : game.getObjects())
-        if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
-    return found;
-}
 
 class MineTest : public ::testing::Test {
 protected:
@@ -104,25 +33,7 @@ protected:
         for (BoxModel* part : m->parts) part->processMessages();
         return m;
     }
-    void update(GameObject* m) {
-        game.sync().sendUpdateMessage(nullptr, m);
-        m->step();
-    }
-    void destroy(GameObject* e, GameObject* by, uint32_t value) {
-        DestroyMessage m;
-        m.sender = by;
-        m.receiver = e;
-        m.value = value;
-        e->onDestroy(&m);
-    }
-    void collide(GameObject* e, GameObject* with, const ulk::vector4& normal) {
-        CollideMessage m;
-        m.sender = with;
-        m.receiver = e;
-        m.normal = normal;
-        e->onCollide(&m);
-    }
-    Match game;
+    EnemyMatch game;
 };
 
 TEST_F(MineTest, MinesAreBuiltWithTheirBodyBarsAndSpin) {
@@ -156,7 +67,7 @@ TEST_F(MineTest, MinesAreBuiltWithTheirBodyBarsAndSpin) {
 TEST_F(MineTest, WithoutAShipTheMineOnlySlowsDown) {
     BurstMine* m = make<BurstMine>(ulk::vector4(0, 0, 10, 1));
     m->setVel(ulk::vector4(3, 0, 0, 0));
-    update(m);
+    game.stepOne(m);
     EXPECT_FLOAT_EQ(m->velocity.x, 3 * 0.95f);
     EXPECT_EQ(m->velocity.y, 0.0f);
     EXPECT_FLOAT_EQ(m->getRelativePosition().x, 3 * 0.95f);
@@ -165,10 +76,10 @@ TEST_F(MineTest, WithoutAShipTheMineOnlySlowsDown) {
 }
 
 TEST_F(MineTest, MineDriftsTowardsTheNearestShip) {
-    game.pilots.push_back(new Pilot(new Ship(ulk::vector4(0, 300, 0, 1))));
-    game.pilots.push_back(new Pilot(new Ship(ulk::vector4(900, 0, 0, 1))));  // farther
+    game.seat(new Ship(0, nullptr, ulk::vector4(0, 300, 0, 1)));
+    game.seat(new Ship(0, nullptr, ulk::vector4(900, 0, 0, 1)));  // farther
     BurstMine* m = make<BurstMine>();
-    update(m);
+    game.stepOne(m);
     EXPECT_EQ(m->velocity.x, 0.0f);
     EXPECT_FLOAT_EQ(m->velocity.y, 0.025f);
     EXPECT_FLOAT_EQ(m->getRelativePosition().y, 0.025f);
@@ -177,7 +88,7 @@ TEST_F(MineTest, MineDriftsTowardsTheNearestShip) {
 TEST_F(MineTest, LeavingThePlayBoxKillsSilently) {
     BurstMine* m = make<BurstMine>(ulk::vector4(499.5f, 0, 0, 1));
     m->setVel(ulk::vector4(1, 0, 0, 0));
-    update(m);
+    game.stepOne(m);
     EXPECT_TRUE(m->isDead());
     EXPECT_FALSE(m->isDestroyed());
     EXPECT_TRUE(objectsOf<MineBurst>(game).empty());
@@ -191,7 +102,7 @@ TEST_F(MineTest, TouchingASolidThatIsNotDebrisSetsItOffInThePartnersName) {
     for (const Case& c : cases) {
         BurstMine* m = make<BurstMine>();
         Partner* partner = new Partner(c.kind);
-        collide(m, partner, ulk::vector4(1, 0, 0, 0));
+        touch(m, partner, ulk::vector4(1, 0, 0, 0));
         const std::vector<Message*>& queue = m->getMessages();
         const bool sent = !queue.empty() && queue.back()->getType() == Message::kDestroy;
         EXPECT_EQ(sent, c.destroyed) << c.kind;
@@ -203,13 +114,13 @@ TEST_F(MineTest, TouchingASolidThatIsNotDebrisSetsItOffInThePartnersName) {
 
 TEST_F(MineTest, GravityMineIsPushedAsideAndOnlyAShipSetsItOffUncredited) {
     GravityMine* m = make<GravityMine>(ulk::vector4(10, 0, 0, 1));
-    collide(m, new Partner(0xC02), ulk::vector4(0, 2, 0, 0));
-    collide(m, new Partner(0x404), ulk::vector4(1, 0, 0, 0));
+    touch(m, new Partner(0xC02), ulk::vector4(0, 2, 0, 0));
+    touch(m, new Partner(0x404), ulk::vector4(1, 0, 0, 0));
     EXPECT_EQ(bitsOf(m->getRelativePosition()), bitsOf(ulk::vector4(11, 2, 0, 1)));
     EXPECT_TRUE(m->getMessages().empty());
-    Ship* ship = new Ship(ulk::vector4(0, 0, 0, 1));
+    Ship* ship = new Ship(0);
     m->chargeBonus = 5;
-    collide(m, ship, ulk::vector4(0, 0, 0, 0));
+    touch(m, ship, ulk::vector4(0, 0, 0, 0));
     ASSERT_FALSE(m->getMessages().empty());
     EXPECT_EQ(m->getMessages().back()->getType(), Message::kDestroy);
     EXPECT_EQ(m->getMessages().back()->sender, nullptr);
@@ -223,8 +134,8 @@ TEST_F(MineTest, GravityMineIsPushedAsideAndOnlyAShipSetsItOffUncredited) {
 
 TEST_F(MineTest, BurstMineLeavesItsBurstAndASmallImpactUnlessTheValueIsSet) {
     BurstMine* shot = make<BurstMine>(ulk::vector4(40, 0, 20, 1));
-    Ship* ship = new Ship(ulk::vector4(0, 0, 0, 1));
-    destroy(shot, ship, 0);
+    Ship* ship = new Ship(0);
+    destroyWith(shot, ship, 0);
     std::vector<MineBurst*> bursts = objectsOf<MineBurst>(game);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(bursts[0]->radius, 35.0f);
@@ -234,7 +145,7 @@ TEST_F(MineTest, BurstMineLeavesItsBurstAndASmallImpactUnlessTheValueIsSet) {
     EXPECT_EQ(impacts.size(), 1u);
 
     BurstMine* removed = make<BurstMine>();
-    destroy(removed, nullptr, 1);
+    destroyWith(removed, nullptr, 1);
     EXPECT_EQ(objectsOf<MineBurst>(game).size(), 2u);
     EXPECT_EQ(objectsOf<SmallImpact>(game).size(), 1u) << "no impact for a non-zero value";
 }
@@ -242,7 +153,7 @@ TEST_F(MineTest, BurstMineLeavesItsBurstAndASmallImpactUnlessTheValueIsSet) {
 TEST_F(MineTest, MiniBurstMineLeavesASmallBurstAndPushesWhatIsNear) {
     MiniBurstMine* m = make<MiniBurstMine>(ulk::vector4(0, 0, 0, 1));
     Partner* near = new Partner(0x402);  // Block sits at the origin
-    destroy(m, nullptr, 0);
+    destroyWith(m, nullptr, 0);
     std::vector<MineBurst*> bursts = objectsOf<MineBurst>(game);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(bursts[0]->radius, 25.0f);
@@ -254,7 +165,7 @@ TEST_F(MineTest, MiniBurstMineLeavesASmallBurstAndPushesWhatIsNear) {
 
 TEST_F(MineTest, StreamFormAddsTheBarIdsAndTheFrame) {
     BurstMine* m = make<BurstMine>(ulk::vector4(5, 6, 0, 1));
-    update(m);
+    game.stepOne(m);
     for (BoxModel* part : m->parts) part->processMessages();
     ulk::bbuffer base;
     m->MineBase::Base::serialize(base);
@@ -276,11 +187,7 @@ TEST_F(MineTest, StreamFormAddsTheBarIdsAndTheFrame) {
     const char* names[] = {"class zorvan::BurstMine", "class zorvan::GravityMine", "class zorvan::MiniBurstMine"};
     GameObject* objects[] = {m, make<GravityMine>(), make<MiniBurstMine>()};
     for (int i = 0; i < 3; ++i) {
-        ulk::bbuffer record;
-        SerializeObject(record, *objects[i]);
-        std::string name;
-        ulk::readString(record, name);
-        EXPECT_EQ(name, names[i]);
+        EXPECT_EQ(recordName(*objects[i]), names[i]);
     }
 }
 

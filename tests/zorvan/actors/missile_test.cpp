@@ -12,55 +12,13 @@
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/Message.h"
-#include "zorvan/core/support/MixinKit.h"
-#include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/ActorKit.h"
+#include "zorvan/actors/support/EnemyKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;
 
 namespace {
-
-class Ship : public IPlayer {
-public:
-    Ship() { getCurrentGame()->addObject(this); }
-    int32_t getSessionID() const override { return 0; }
-    std::string getName() const override { return "ship"; }
-    ITeam* getTeam() const override { return nullptr; }
-    ulk::vector4 getDirection() const override { return ulk::vector4(1, 0, 0, 0); }
-    int32_t getChargeLevel() const override { return 0; }
-    float getCharge() const override { return charge; }
-    void setPosition(const ulk::vector4&) override {}
-    void setCharge(float c) override { charge = c; }
-    void setInvincibleTime(int32_t) override {}
-    float getLife() const override { return 1; }
-    ulk::ICollision* getCollision() override { return nullptr; }
-    float getVolume() const override { return 1; }
-    const ulk::vector4& getPosition() const override { return position_; }
-    const ulk::matrix44& getMatrix() override { return matrix_; }
-
-    float charge = 0;
-
-private:
-    ulk::vector4 position_{0, 400, 0, 1};
-    ulk::matrix44 matrix_;
-};
-
-class Partner : public Block {
-public:
-    explicit Partner(uint16_t kind) : kind_(kind) {}
-    uint16_t getKind() const override { return kind_; }
-
-private:
-    uint16_t kind_;
-};
-
-template <typename T>
-std::vector<T*> objectsOf(FakeGame& game) {
-    std::vector<T*> found;
-    for (GameObject* o : game.getObjects())
-        if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
-    return found;
-}
 
 class MissileTest : public ::testing::Test {
 protected:
@@ -78,18 +36,7 @@ protected:
         m->processMessages();
         return m;
     }
-    void update(GameObject* m) {
-        game.sync().sendUpdateMessage(nullptr, m);
-        m->step();
-    }
-    void destroy(GameObject* e, GameObject* by, uint32_t value) {
-        DestroyMessage m;
-        m.sender = by;
-        m.receiver = e;
-        m.value = value;
-        e->onDestroy(&m);
-    }
-    TestMatch game;
+    EnemyMatch game;
 };
 
 TEST_F(MissileTest, NewMissileHasItsBodyLifeAndDefaults) {
@@ -119,12 +66,12 @@ TEST_F(MissileTest, SwingIsAppliedWithASineEaseOverThirtyFrames) {
     // Flying along z, the whole y offset comes from the swing.
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(0, 0, 1, 0),
                                            ulk::vector4(0, 100, 0, 1));
-    for (int f = 1; f <= 15; ++f) update(m);
+    for (int f = 1; f <= 15; ++f) game.stepOne(m);
     EXPECT_NEAR(m->getRelativePosition().y, 100 * std::sin(3.14159265f / 4), 1e-3f);
-    for (int f = 16; f <= 30; ++f) update(m);
+    for (int f = 16; f <= 30; ++f) game.stepOne(m);
     EXPECT_NEAR(m->getRelativePosition().y, 100.0f, 1e-3f);
     const float after = m->getRelativePosition().y;
-    for (int f = 31; f <= 40; ++f) update(m);
+    for (int f = 31; f <= 40; ++f) game.stepOne(m);
     EXPECT_EQ(m->getRelativePosition().y, after);
     EXPECT_EQ(m->getRelativePosition().x, 0.0f);
     EXPECT_GT(m->getRelativePosition().z, 0.0f);  // its own flight
@@ -132,7 +79,7 @@ TEST_F(MissileTest, SwingIsAppliedWithASineEaseOverThirtyFrames) {
 
 TEST_F(MissileTest, ZeroSwingFliesStraight) {
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(0, 0, 1, 0));
-    for (int f = 1; f <= 40; ++f) update(m);
+    for (int f = 1; f <= 40; ++f) game.stepOne(m);
     EXPECT_EQ(m->getRelativePosition().x, 0.0f);
     EXPECT_EQ(m->getRelativePosition().y, 0.0f);
 }
@@ -140,11 +87,11 @@ TEST_F(MissileTest, ZeroSwingFliesStraight) {
 TEST_F(MissileTest, TrailGrowsToOneHundredTwenty) {
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(-400, 0, 0, 1), ulk::vector4(0, 0, 1, 0));
     m->setMaxSpeed(0);  // stays in the play box
-    update(m);
+    game.stepOne(m);
     EXPECT_EQ(m->trailLength, 31.0f);
-    for (int f = 2; f <= 90; ++f) update(m);
+    for (int f = 2; f <= 90; ++f) game.stepOne(m);
     EXPECT_EQ(m->trailLength, 120.0f);
-    update(m);
+    game.stepOne(m);
     EXPECT_EQ(m->trailLength, 120.0f);
     EXPECT_EQ(m->frame, 91);
 }
@@ -154,8 +101,8 @@ TEST_F(MissileTest, FollowingTheStageAddsTheScroll) {
     BurstMissile* drifting = launch<BurstMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(0, 0, 1, 0),
                                                   ulk::vector4(0, 0, 0, 1), true);
     BurstMissile* still = launch<BurstMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(0, 0, 1, 0));
-    update(drifting);
-    update(still);
+    game.stepOne(drifting);
+    game.stepOne(still);
     EXPECT_EQ(drifting->getRelativePosition().y, -2.0f);
     EXPECT_EQ(still->getRelativePosition().y, 0.0f);
 }
@@ -163,7 +110,7 @@ TEST_F(MissileTest, FollowingTheStageAddsTheScroll) {
 TEST_F(MissileTest, LeavingThePlayBoxVanishesWithoutDetonating) {
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(499.5f, 0, 0, 1), ulk::vector4(1, 0, 0, 0));
     m->setVel(ulk::vector4(1, 0, 0, 0));
-    update(m);
+    game.stepOne(m);
     EXPECT_TRUE(m->isDead());
     EXPECT_FALSE(m->isDestroyed());
     EXPECT_TRUE(objectsOf<MineBurst>(game).empty());
@@ -172,8 +119,8 @@ TEST_F(MissileTest, LeavingThePlayBoxVanishesWithoutDetonating) {
 TEST_F(MissileTest, BurstMissileShotByAPlayerCreditsItAndDetonates) {
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(100, 0, 0, 1), ulk::vector4(0, 1, 0, 0));
     m->chargeBonus = 7;
-    Ship* ship = new Ship();
-    destroy(m, ship, 0);
+    Ship* ship = new Ship(0, nullptr, ulk::vector4(0, 400, 0, 1));
+    destroyWith(m, ship, 0);
     EXPECT_EQ(ship->charge, 7.0f);
     const std::vector<MineBurst*> bursts = objectsOf<MineBurst>(game);
     ASSERT_EQ(bursts.size(), 1u);
@@ -186,10 +133,10 @@ TEST_F(MissileTest, BurstMissileShotByAPlayerCreditsItAndDetonates) {
 
 TEST_F(MissileTest, DetonatesWhateverTheDestroyValue) {
     BurstMissile* burst = launch<BurstMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(1, 0, 0, 0));
-    destroy(burst, nullptr, 1);
+    destroyWith(burst, nullptr, 1);
     EXPECT_EQ(objectsOf<MineBurst>(game).size(), 1u);
     GravityMissile* gravity = launch<GravityMissile>(ulk::vector4(30, 40, 25, 1), ulk::vector4(1, 0, 0, 0));
-    destroy(gravity, nullptr, 1);
+    destroyWith(gravity, nullptr, 1);
     const std::vector<Gravity*> wells = objectsOf<Gravity>(game);
     ASSERT_EQ(wells.size(), 1u);
     EXPECT_EQ(bitsOf(wells[0]->getPosition()), bitsOf(ulk::vector4(30, 40, 0, 1)));
@@ -221,7 +168,7 @@ TEST_F(MissileTest, TouchingASolidThatIsNotDebrisDestroysItInThePartnersName) {
 TEST_F(MissileTest, StreamFormAndRegistryRoundTrips) {
     BurstMissile* m = launch<BurstMissile>(ulk::vector4(1, 2, 0, 1), ulk::vector4(1, 0, 0, 0),
                                            ulk::vector4(0, 10, 0, 1), true);
-    update(m);
+    game.stepOne(m);
     ulk::bbuffer base;
     m->Missile::Base::serialize(base);
     const std::vector<char> expected = concatBytes(base.bytes(), Bytes()
@@ -244,15 +191,8 @@ TEST_F(MissileTest, StreamFormAndRegistryRoundTrips) {
     GravityMissile* g = launch<GravityMissile>(ulk::vector4(0, 0, 0, 1), ulk::vector4(1, 0, 0, 0));
     ASSERT_NE(registryRoundTrip<GravityMissile>(game, *g), nullptr);
 
-    ulk::bbuffer record;
-    SerializeObject(record, *g);
-    std::string name;
-    ulk::readString(record, name);
-    EXPECT_EQ(name, "class zorvan::GravityMissile");
-    ulk::bbuffer other;
-    SerializeObject(other, *m);
-    ulk::readString(other, name);
-    EXPECT_EQ(name, "class zorvan::BurstMissile");
+    EXPECT_EQ(recordName(*g), "class zorvan::GravityMissile");
+    EXPECT_EQ(recordName(*m), "class zorvan::BurstMissile");
 }
 
 TEST_F(MissileTest, TruncatedMissileRecordRaises) {

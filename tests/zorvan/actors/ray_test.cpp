@@ -6,6 +6,7 @@
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/EnemyKit.h"
 #include "zorvan/actors/support/PlayerKit.h"
 
 using namespace zorvan;
@@ -172,13 +173,7 @@ TEST_F(RayTest, LivesTwoHundredFortyFramesAndLeavesThePlayBoxWithoutEffects) {
 
 TEST_F(RayTest, TruncatedRecordIsAnError) {
     Ray* r = launch(ulk::vector4(0, 0, 0, 1), nullptr, ulk::vector4(12, 0, 0, 1), nullptr);
-    ulk::bbuffer record;
-    SerializeObject(record, *r);
-    std::vector<char> bytes = record.bytes();
-    ulk::bbuffer cut;
-    cut.write(bytes.data(), static_cast<int32_t>(bytes.size() - 5));
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*r, 5);
     clearLinkageQueue();
 }
 

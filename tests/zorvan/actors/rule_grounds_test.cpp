@@ -37,16 +37,6 @@ private:
     ulk::matrix44 matrix_;
 };
 
-// A solid of a chosen kind and volume.
-class Lump : public Sphere {
-public:
-    Lump(uint16_t kind, float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {}
-    float getVolume() const override { return volume_; }
-
-private:
-    float volume_;
-};
-
 class RuleGroundTest : public ::testing::Test {
 protected:
     RuleGroundTest() {
@@ -131,7 +121,7 @@ TEST_F(RuleGroundTest, BlockGroundsUseTheBlockResponses) {
     l->setVel(ulk::vector4(1, 0, 0, 0));
     touch(l, new Sphere(ulk::vector4(0, 0, 0, 1), 5, 0xC02), ulk::vector4(-1, 0, 0, 0));
     EXPECT_NEAR(l->velocity.x, 0.999f, 1e-6f);
-    touch(l, new Lump(0x404, 1), ulk::vector4(-1, 0, 0, 0));
+    touch(l, new Bulk(0x404, 1), ulk::vector4(-1, 0, 0, 0));
     EXPECT_NEAR(l->velocity.x, -0.999f, 1e-5f);
     destroyWith(l, nullptr, 0);
     EXPECT_EQ(game.all<MediumImpact>().size(), 1u);
@@ -157,7 +147,7 @@ TEST_F(RuleGroundTest, PlatformsBounceOnlyOffTerrain) {
                                                  : new rule::MediumSpinningGround();
         g->setVel(ulk::vector4(1, 0.5f, 0, 0));
         g->setPosition(ulk::vector4(0, 0, 0, 1));
-        touch(g, new Lump(c.kind, c.volume), ulk::vector4(-1, 0, 0, 0));
+        touch(g, new Bulk(c.kind, c.volume), ulk::vector4(-1, 0, 0, 0));
         if (c.bounces) {
             // The mirror image of (1, 0.5) in the plane normal to x, times 0.8.
             EXPECT_NEAR(g->velocity.x, -0.8f, 1e-5f) << c.name;
@@ -240,24 +230,9 @@ TEST_F(RuleGroundTest, StreamFormsRoundTripsAndRefusals) {
     EXPECT_NE(registryRoundTrip<rule::LargeSpinningGround>(game, *ls), nullptr);
 
     // A cut record, and a hatch id that names a ground.
-    ulk::bbuffer whole;
-    SerializeObject(whole, *link);
-    ulk::bbuffer cut;
-    cut.write(whole.bytes().data(), whole.size() - 2);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*link, 2);
 
     rule::Ground_Enemy4_Linkage* wrong = new rule::Ground_Enemy4_Linkage(g, nullptr, nullptr, nullptr, nullptr);
-    ulk::bbuffer b;
-    SerializeObject(b, *wrong);
-    std::vector<char> raw = b.bytes();
     // Hatch 1 is the fourth-last id: make it the ground's.
-    const uint32_t gid = g->getId();
-    for (int i = 0; i < 4; ++i) raw[raw.size() - 16 + i] = static_cast<char>((gid >> (8 * i)) & 0xFF);
-    ulk::bbuffer bad;
-    bad.write(raw.data(), raw.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(bad);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*wrong).bytes(), 16, g->getId());
 }

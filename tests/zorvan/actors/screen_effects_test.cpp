@@ -7,7 +7,7 @@
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
-#include "zorvan/core/support/TestMatch.h"
+#include "zorvan/actors/support/EnemyKit.h"
 
 using namespace zorvan;
 using namespace zorvan::test;
@@ -107,19 +107,9 @@ TEST_F(ScreenEffects, BlueBlurRecordRelinksItsObjectsAndTakesOver) {
     EXPECT_EQ(copy->center.x, 100.0f);
 
     // Cut short or naming no object: an error.
-    const std::vector<char> bytes = recordOf(*blur).bytes();
-    ulk::bbuffer cut;
-    cut.write(bytes.data(), static_cast<int32_t>(bytes.size() - 3));
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
-    std::vector<char> bad = bytes;
-    bad[bad.size() - 9] = 0x7F;  // high byte of b's id: no such object
-    ulk::bbuffer in;
-    in.write(bad.data(), static_cast<int32_t>(bad.size()));
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(in);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectCutRecordRaises(*blur, 3);
+    // b's id with its high byte 0x7F: no such object.
+    expectLinkRefused(game, recordOf(*blur).bytes(), 12, (b->getId() & 0x00FFFFFFu) | 0x7F000000u);
 }
 
 }  // namespace

@@ -24,28 +24,15 @@ namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() : resource(new RecordingResource()) {
-        resetGlobals();
-        setActorResource(resource);
-    }
-    ~ShellTest() override { setActorResource(nullptr); }
+    ShellTest() { resetGlobals(); }
 
     Shell* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                 const ulk::vector4& dir = ulk::vector4(0, 1, 0, 0)) {
-        Shell* s = new Shell(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        s->setPosition(at);
-        s->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, s);
-        game.settle();
-        return s;
-    }
-    template <typename C>
-    C* controlerOf(Shell* s) {
-        return dynamic_cast<C*>(s->getControler().get());
+        return game.spawn<Shell>(c, at, dir);
     }
 
-    boost::intrusive_ptr<RecordingResource> resource;
     EnemyMatch game;
+    RecordingResourceScope resource;
 };
 
 }  // namespace
@@ -260,9 +247,5 @@ TEST_F(ShellTest, StreamFormsAndRoundTrip) {
     ulk::bbuffer cut;
     cut.write(bytes.data(), 10);
     clearLinkageQueue();
-    ulk::bbuffer whole;
-    SerializeObject(whole, *s);
-    ulk::bbuffer shortRecord;
-    shortRecord.write(whole.bytes().data(), whole.size() - 1);
-    EXPECT_THROW(DeserializeObject(shortRecord), Error);
+    expectCutRecordRaises(*s, 1);
 }

@@ -64,7 +64,9 @@ TEST_F(ShotsGL, ShipBodyAndOverlayDrawAndHandTheStateBack) {
 
 TEST_F(ShotsGL, BeamRayBlasterAndMarksDraw) {
     GLaser* beam = new GLaser(nullptr);
-    for (int i = 0; i < 4; ++i) stepObject(*beam);
+    // Long enough that the run behind the split still has an inner point:
+    // a strip fades out at both of its ends.
+    for (int i = 0; i < 6; ++i) stepObject(*beam);
     beam->points[1].life = 0;  // a dead point splits the strip
     drawAndCheck(*beam, "beam");
     EXPECT_GT(litPixels(), 0);

@@ -30,11 +30,6 @@ protected:
     }
     ~SpawnFactoryTest() override { setLatePhase(false); }
 
-    template <typename C, typename E>
-    C* controlerOf(E* enemy) {
-        return dynamic_cast<C*>(enemy->getControler().get());
-    }
-
     void expectAt(const ulk::vector4& p) {
         EXPECT_FLOAT_EQ(p.x, at.x);
         EXPECT_FLOAT_EQ(p.y, at.y);

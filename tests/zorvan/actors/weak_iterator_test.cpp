@@ -33,13 +33,7 @@ protected:
 
     WeakIterator* make(IControler* c, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1),
                        const ulk::vector4& dir = ulk::vector4(0, -1, 0, 0)) {
-        WeakIterator* w =
-            new WeakIterator(c ? boost::intrusive_ptr<IControler>(c) : boost::intrusive_ptr<IControler>());
-        w->setPosition(at);
-        w->setDirection(dir);
-        game.sync().sendConstructMessage(nullptr, w);
-        game.settle();
-        return w;
+        return game.spawn<WeakIterator>(c, at, dir);
     }
     EnemyMatch game;
 };
@@ -200,15 +194,5 @@ TEST_F(WeakIteratorTest, StreamFormsAndRoundTrip) {
     EXPECT_EQ(g->owner, w);
 
     // A guard whose owner id names a ring: refused.
-    ulk::bbuffer whole;
-    SerializeObject(whole, *w->guards[0]);
-    std::vector<char> wb = whole.bytes();
-    const uint32_t ring = w->outer->getId();
-    for (int i = 0; i < 4; ++i) wb[wb.size() - 4 + i] = static_cast<char>((ring >> (8 * i)) & 0xFF);
-    ulk::bbuffer in;
-    in.write(wb.data(), wb.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(in);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*w->guards[0]).bytes(), 4, w->outer->getId());
 }

@@ -20,15 +20,6 @@ using namespace zorvan::test;
 
 namespace {
 
-class Partner : public Block {
-public:
-    explicit Partner(uint16_t kind) : kind_(kind) {}
-    uint16_t getKind() const override { return kind_; }
-
-private:
-    uint16_t kind_;
-};
-
 class ZabTest : public ::testing::Test {
 protected:
     ZabTest() { resetGlobals(); }
@@ -302,30 +293,13 @@ TEST_F(ZabTest, RoundTripKeepsAHalfFadedZabWithItsLinks) {
 
 TEST_F(ZabTest, HostileRecordsAreRefused) {
     Zab* z = make(new Zab_Rush(true));
-    ulk::bbuffer b;
-    SerializeObject(b, *z);
-    std::vector<char> bytes = b.bytes();
     // Cut short: the reader raises and builds nothing.
-    ulk::bbuffer cut;
-    cut.write(bytes.data(), bytes.size() - 3);
-    clearLinkageQueue();
-    EXPECT_THROW(DeserializeObject(cut), Error);
+    expectCutRecordRaises(*z, 3);
 
     // A fin id that names the ship: wrong type at linkage.
     Ship* ship = new Ship();
     Zab* y = make(new Zab_Rush(false));
     y->parts[0] = reinterpret_cast<Zab::Parts*>(0);
-    ulk::bbuffer w;
-    SerializeObject(w, *y);
-    std::vector<char> wb = w.bytes();
     // The first fin id sits 40 bytes before the end; it is 0 now.
-    const size_t at = wb.size() - 40;
-    const uint32_t id = ship->getId();
-    for (int i = 0; i < 4; ++i) wb[at + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
-    ulk::bbuffer in;
-    in.write(wb.data(), wb.size());
-    clearLinkageQueue();
-    GameObject* read = DeserializeObject(in);
-    game.adopt(read);
-    EXPECT_THROW(read->reconstructLinkage(), Error);
+    expectLinkRefused(game, recordOf(*y).bytes(), 40, ship->getId());
 }

@@ -287,10 +287,11 @@ TEST(RibbonTest, StripFacesTheEyeAndRunsVFromOneToZero) {
     std::vector<float> v;
     PolyLinePoints::makeRibbon(v, ulk::vector4(10, 0, 100, 1), 4, points);
     ASSERT_EQ(v.size(), 6u * 5);
-    // First point: tangent +x, view mostly +z: sides along -y and +y.
+    // First point: tangent +x, view (-10, 0, 100) / |..|: sides along -y and
+    // +y, the unit cross product 0.995 long and not rescaled.
     EXPECT_EQ(v[0], 0.0f);   // u
     EXPECT_EQ(v[1], 1.0f);   // v at the oldest point
-    EXPECT_NEAR(std::fabs(v[3]), 2.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(v[3]), 2.0f * 100.0f / std::sqrt(10100.0f), 1e-5f);
     EXPECT_NEAR(v[3], -v[8], 1e-5f);
     EXPECT_EQ(v[5 * 2 + 1], 0.5f);
     EXPECT_EQ(v[5 * 4 + 1], 0.0f);  // newest

@@ -7,6 +7,7 @@
 #include "ulk/bbuffer.h"
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
+#include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IPlayerInfo.h"
 #include "zorvan/core/Linkage.h"
 #include "zorvan/core/ObjectStream.h"
@@ -65,6 +66,19 @@ protected:
     }
     TeamGame game;
 };
+
+TEST_F(TeamTest, CreateTeamMakesARegisteredTeam) {
+    const size_t before = game.getObjects().size();
+    Team* a = createTeam();
+    Team* b = createTeam();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a, b);
+    ASSERT_EQ(game.getObjects().size(), before + 2);
+    EXPECT_EQ(game.getObjects()[before], a);
+    EXPECT_EQ(a->getRecordCount(), 0u);
+    a->addPlayer(2);
+    EXPECT_EQ(findTeamBySID(2), a);
+}
 
 TEST_F(TeamTest, AddPlayerNeedsAKnownPlayerAndDoesNotDeduplicate) {
     Team* team = new Team;

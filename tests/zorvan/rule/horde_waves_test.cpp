@@ -10,6 +10,10 @@
 #include "zorvan/actors/Blocks.h"
 #include "zorvan/actors/Egg.h"
 #include "zorvan/actors/Fighter.h"
+#include "zorvan/actors/Hatch.h"
+#include "zorvan/actors/HatchControler.h"
+#include "zorvan/actors/HeavyFighter.h"
+#include "zorvan/actors/HeavyFighterControler.h"
 #include "zorvan/actors/LargeCarrier.h"
 #include "zorvan/actors/RuleGrounds.h"
 #include "zorvan/actors/Shell.h"
@@ -89,6 +93,22 @@ protected:
             s.kind = "weak";
             s.dx = w->direction.x;
             s.dy = w->direction.y;
+        } else if (HeavyFighter* h = dynamic_cast<HeavyFighter*>(o)) {
+            s.kind = "heavy";
+            s.dx = h->direction.x;
+            s.dy = h->direction.y;
+        } else if (LargeCarrier* c = dynamic_cast<LargeCarrier*>(o)) {
+            s.kind = "carrier";
+            s.dx = c->direction.x;
+            s.dy = c->direction.y;
+        } else if (dynamic_cast<rule::LargeSpinningGround*>(o)) {
+            s.kind = "rushpad";
+        } else if (dynamic_cast<rule::MediumSpinningGround*>(o)) {
+            s.kind = "pad";
+        } else if (SmallHatch* sh = dynamic_cast<SmallHatch*>(o)) {
+            // The medium platforms by what their hatches do.
+            const bool laser = dynamic_cast<Hatch_Laser*>(sh->getControler().get()) != nullptr;
+            s.kind = laser ? "laserhatch" : "minehatch";
         } else {
             return;  // parts and the like
         }
@@ -103,11 +123,13 @@ protected:
             if (s.frame == frame) found.push_back(s);
         return found;
     }
-    // The frame's spawns but the falling blocks.
+    // The frame's spawns but the falling blocks and the platforms.
     std::vector<Spawn> enemiesAt(int32_t frame) const {
         std::vector<Spawn> found;
         for (const Spawn& s : at(frame))
-            if (s.kind != "medium" && s.kind != "large" && s.kind != "ground") found.push_back(s);
+            if (s.kind != "medium" && s.kind != "large" && s.kind != "ground" && s.kind != "pad" &&
+                s.kind != "rushpad" && s.kind != "minehatch" && s.kind != "laserhatch")
+                found.push_back(s);
         return found;
     }
     std::map<std::string, int> counts() const {
@@ -488,6 +510,248 @@ TEST_F(HordeWaveTest, Wave8Carriers) {
     EXPECT_FLOAT_EQ(carriers[1]->getPosition().x, -390);
     EXPECT_FLOAT_EQ(carriers[7]->getPosition().y, -900);
     EXPECT_NEAR(carriers[8]->direction.y, 1, 1e-5);
+}
+
+// ---------------------------------------------------------------- Waves 9 to 15
+
+TEST_F(HordeWaveTest, EveryWaveNumberHasItsScript) {
+    for (int32_t wave = 1; wave <= 30; ++wave) {
+        rule::IWave* w = rule::horde::createWave(wave);
+        ASSERT_NE(w, nullptr) << wave;
+        const int32_t k = wave % 15 == 0 ? 15 : wave % 15;
+        ulk::bbuffer b;
+        SerializeObject(b, *w);
+        const std::vector<char> bytes = b.bytes();  // name length (4), then the name
+        const std::string name(bytes.begin() + 4, bytes.begin() + 4 + (bytes[0] & 0xff));
+        EXPECT_EQ(name, "class zorvan::rule::horde::Wave" + std::to_string(k)) << wave;
+    }
+}
+
+TEST_F(HordeWaveTest, Wave9HeavyFightersFromBelow) {
+    rule::horde::Wave9& wave = *new rule::horde::Wave9();
+    EXPECT_FLOAT_EQ(match.areaMax.x, 100);
+    EXPECT_FLOAT_EQ(getGlobals()->playerBox.max.x, 483);
+    run(wave, 0, 2200);
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["heavy"], 17);
+    EXPECT_EQ(c["medium"], 2100 / 40 + 1);
+    EXPECT_EQ(framesOf("heavy"), (std::vector<int32_t>{100, 250, 400, 550, 700, 850, 1000, 1250}));
+    const std::vector<Spawn> last = enemiesAt(1250);
+    ASSERT_EQ(last.size(), 5u);
+    const float expected[5][2] = {{360, -700}, {-360, -700}, {180, -750}, {-180, -750}, {0, -800}};
+    for (int i = 0; i < 5; ++i) {
+        expectNear(last[i], expected[i][0], expected[i][1]);
+        EXPECT_NEAR(last[i].dy, 1, 1e-5);
+    }
+    HeavyFighter* h = match.first<HeavyFighter>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(dynamic_cast<HeavyFighter_Straight*>(h->getControler().get()), nullptr);
+    EXPECT_FLOAT_EQ(h->bound.max.x, 1200);
+    EXPECT_FALSE(h->upgraded);
+}
+
+TEST_F(HordeWaveTest, Wave10GroundsBlocksAndWeakIterators) {
+    rule::horde::Wave10& wave = *new rule::horde::Wave10();
+    run(wave, 0, 2700);
+    EXPECT_EQ(framesOf("ground"), (std::vector<int32_t>{100, 400, 700, 1000, 1300, 1600, 1900}));
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["large"], 27 - 7);  // 0 ... 2600, 2200 included
+    EXPECT_EQ(at(2200)[0].kind, "large");
+    EXPECT_EQ(c["medium"], 2600 / 30 + 1);
+    EXPECT_EQ(c["weak"], 12);
+    EXPECT_EQ(framesOf("weak"), (std::vector<int32_t>{100, 300, 500, 900, 1050, 1200, 1400, 1520, 1640, 2000, 2050}));
+    const Spawn p2 = enemiesAt(1050).at(0);
+    expectNear(p2, -800, -280);
+    EXPECT_NEAR(p2.dx, 1, 1e-5);
+    const Spawn p3 = enemiesAt(1640).at(0);
+    expectNear(p3, -280, 800);
+    EXPECT_NEAR(p3.dy, -1, 1e-5);
+    const std::vector<Spawn> pair = enemiesAt(2000);
+    ASSERT_EQ(pair.size(), 2u);
+    expectNear(pair[0], 300, -1100);
+    expectNear(pair[1], -300, -1100);
+    expectNear(enemiesAt(2050).at(0), 0, -1250);
+
+    // The ground row takes x from its first draw, the block row from its
+    // second.
+    spawns.clear();
+    setStageGenerator(new ulk::Random(seed));
+    run(wave, 400, 400);  // no medium block at 400
+    ulk::Random r(seed);
+    const float t1 = static_cast<float>(2 * r.genReal() - 1), t2 = static_cast<float>(2 * r.genReal() - 1);
+    ASSERT_EQ(at(400).size(), 1u);
+    expectNear(at(400)[0], 250 * t1, 600 + 50 * t2);
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), 2u + 6u);  // and the ground's own six
+    spawns.clear();
+    setStageGenerator(new ulk::Random(seed));
+    run(wave, 500, 500);
+    ulk::Random q(seed);
+    const double s1 = 2 * q.genReal() - 1, s2 = 2 * q.genReal() - 1;
+    ASSERT_EQ(at(500).size(), 2u);  // the block, then the WeakIterator
+    expectNear(at(500)[0], static_cast<float>(280 * s2), static_cast<float>(600 + 50 * s1));
+}
+
+TEST_F(HordeWaveTest, Wave11MinePadsFightersShellsAndEggs) {
+    rule::horde::Wave11& wave = *new rule::horde::Wave11();
+    run(wave, 0, 0);
+    // Frame 0: a medium block (2 draws), a mine platform (4), two fighters.
+    EXPECT_EQ(getStageGenerator()->getDrawCount(), 6u);
+    ASSERT_GE(at(0).size(), 4u);
+    EXPECT_EQ(at(0)[0].kind, "medium");
+    EXPECT_EQ(at(0)[1].kind, "pad");
+    ulk::Random r(seed);
+    r.genReal();
+    r.genReal();
+    const double s1 = 2 * r.genReal() - 1, s2 = 2 * r.genReal() - 1;
+    const double s3 = 2 * r.genReal() - 1, s4 = 2 * r.genReal() - 1;
+    expectNear(at(0)[1], static_cast<float>(140 + 80 * s4), static_cast<float>(650 + 30 * s3));
+    rule::MediumSpinningGround* pad = match.first<rule::MediumSpinningGround>();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_FLOAT_EQ(pad->velocity.x, static_cast<float>(1.3 * 0.05 * s2));
+    EXPECT_FLOAT_EQ(pad->velocity.y, -1.3f);
+    EXPECT_FLOAT_EQ(pad->rotSpeed, static_cast<float>(0.9 * s1));
+
+    run(wave, 1, 2300);
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["pad"], 2100 / 175 + 1);
+    EXPECT_EQ(c["fighter"], 2 * 11 + 2 * 10);
+    EXPECT_EQ(c["burst"], 2 * 8 * 2);
+    EXPECT_EQ(c["egg"], 2 * 8 * 2);
+    // Both fighter rows fire at 640, 720 and 800.
+    for (int32_t both : {640, 720, 800}) {
+        size_t fighters = 0;
+        for (const Spawn& f : at(both)) fighters += f.kind == "fighter";
+        EXPECT_EQ(fighters, 4u) << both;
+    }
+    // The second pad comes down left of centre.
+    const std::vector<int32_t> pads = framesOf("pad");
+    EXPECT_EQ(pads[1], 175);
+    const std::vector<Spawn> shells = enemiesAt(600);  // k = -3
+    ASSERT_EQ(shells.size(), 2u);
+    expectNear(shells[0], 680, -390);
+    expectNear(shells[1], -680, -390);
+    expectNear(enemiesAt(1000).at(0), 680, 520);  // k = 4 of the second row
+    const std::vector<Spawn> eggs = enemiesAt(1710);
+    ASSERT_EQ(eggs.size(), 2u);
+    expectNear(eggs[1], -680, 520);
+    EXPECT_NEAR(eggs[1].dx, 1, 1e-5);
+}
+
+TEST_F(HordeWaveTest, Waves12And13PlatformsComeDownInTurns) {
+    rule::horde::Wave12& w12 = *new rule::horde::Wave12();
+    run(w12, 0, 2800);
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["rushpad"], 5);  // 190, 760, 1330, 1900, 2470
+    EXPECT_EQ(c["pad"], 14 - 5);
+    EXPECT_EQ(c["laserhatch"], 0);
+    EXPECT_EQ(c["heavy"], 8);
+    EXPECT_EQ(c["weak"], 4);
+    EXPECT_EQ(framesOf("rushpad"), (std::vector<int32_t>{190, 760, 1330, 1900, 2470}));
+    expectNear(enemiesAt(1000).at(0), 380, -850);
+    expectNear(enemiesAt(1800).at(1), -380, -1250);
+
+    // 2470 (u = 13, odd): a fighter platform left of centre.
+    spawns.clear();
+    setStageGenerator(new ulk::Random(seed));
+    run(w12, 2470, 2470);
+    ulk::Random r(seed);
+    const float t1 = static_cast<float>(2 * r.genReal() - 1), t2 = static_cast<float>(2 * r.genReal() - 1);
+    const float t3 = static_cast<float>(2 * r.genReal() - 1), t4 = static_cast<float>(2 * r.genReal() - 1);
+    const Spawn pad = at(2470).at(0);
+    EXPECT_EQ(pad.kind, "rushpad");
+    expectNear(pad, -75 + 50 * t2, 690 + 10 * t3);
+    rule::LargeSpinningGround* ground = match.all<rule::LargeSpinningGround>().back();
+    EXPECT_FLOAT_EQ(ground->velocity.x, 1.3f * 0.03f * t1);
+    EXPECT_FLOAT_EQ(ground->rotSpeed, 0.6f * t4);
+
+    spawns.clear();
+    rule::horde::Wave13& w13 = *new rule::horde::Wave13();
+    run(w13, 0, 2900);
+    c = counts();
+    EXPECT_EQ(c["rushpad"], 4);  // u = 1, 4, 7, 10
+    EXPECT_EQ(c["pad"], 13 - 4);
+    EXPECT_EQ(c["laserhatch"], 4 * 9);
+    EXPECT_EQ(c["minehatch"], 0);
+    EXPECT_EQ(c["zab"], 12 * 7);
+    EXPECT_EQ(framesOf("zab").back(), 2100);
+    const std::vector<Spawn> zabs = enemiesAt(300);
+    ASSERT_EQ(zabs.size(), 12u);
+    expectNear(zabs[0], 390, -360);
+    expectNear(zabs[1], -390, -360);
+    expectNear(zabs[11], -390, 240);
+}
+
+TEST_F(HordeWaveTest, Wave14FightersHeavyFightersAndCarriers) {
+    rule::horde::Wave14& wave = *new rule::horde::Wave14();
+    run(wave, 0, 3700);
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["fighter"], 2880 / 80 + 1);
+    EXPECT_EQ(c["heavy"], 2 * 8);  // 100, 450 ... 2550
+    EXPECT_EQ(c["carrier"], 2 * 4);
+    EXPECT_EQ(c["medium"], 3600 / 60 + 1);
+    EXPECT_EQ(framesOf("carrier"), (std::vector<int32_t>{300, 1000, 1700, 2400}));
+    const std::vector<Spawn> heavy = enemiesAt(450);
+    ASSERT_EQ(heavy.size(), 2u);
+    expectNear(heavy[0], 120, 700);
+    expectNear(heavy[1], -120, 700);
+    EXPECT_NEAR(heavy[0].dy, -1, 1e-5);
+}
+
+TEST_F(HordeWaveTest, Wave15BlocksZabsAndWeakIteratorRows) {
+    rule::horde::Wave15& wave = *new rule::horde::Wave15();
+    run(wave, 0, 2700);
+    EXPECT_EQ(at(0)[1].kind, "large");
+    EXPECT_EQ(at(240)[1].kind, "ground");
+    std::map<std::string, int> c = counts();
+    EXPECT_EQ(c["ground"], 8);  // 240, 560, ... 2480
+    EXPECT_EQ(c["large"] + c["ground"], 2560 / 80 + 1);
+    EXPECT_EQ(c["zab"], 12 * 5 + 6 * 5);
+    EXPECT_EQ(c["weak"], 16);
+    const std::vector<Spawn> row = enemiesAt(750);
+    ASSERT_EQ(row.size(), 6u);
+    expectNear(row[0], 390, -380);
+    expectNear(row[5], -260, -380);
+    const std::vector<Spawn> six = enemiesAt(600);  // the columns, then one WeakIterator
+    ASSERT_EQ(six.size(), 13u);
+    EXPECT_EQ(six[12].kind, "weak");
+    expectNear(six[12], 0, -1300);
+    // Aimed rows: placed 1000 back from the target along the heading.
+    const std::vector<Spawn> aimed = enemiesAt(1790);
+    ASSERT_EQ(aimed.size(), 2u);
+    const float n = std::sqrt(0.64f + 1);
+    expectNear(aimed[0], 300 + 800 / n, -150 + 1000 / n);
+    EXPECT_NEAR(aimed[0].dx, -0.8f / n, 1e-5);
+    EXPECT_NEAR(aimed[0].dy, -1 / n, 1e-5);
+    const std::vector<Spawn> low = enemiesAt(1880);
+    ASSERT_EQ(low.size(), 2u);
+    const float m = std::sqrt(1.09f);
+    expectNear(low[1], -180 - 1000 / m, -300 + 300 / m);
+    expectNear(enemiesAt(1700).at(0), 420, 1000);
+}
+
+TEST_F(HordeWaveTest, Waves9To15EndOnTheirFramesAndStream) {
+    struct Case {
+        int wave;
+        int32_t end;
+    } cases[] = {{9, 2101}, {10, 2601}, {11, 2201}, {12, 2701}, {13, 2801}, {14, 3601}, {15, 2601}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wave);
+        setStageGenerator(new ulk::Random(seed));
+        rule::IWave* w = rule::horde::createWave(c.wave);
+        ASSERT_NE(w, nullptr);
+        // Only the script steps: what it spawns stays where it was put.
+        for (int i = 0; i < 5; ++i) {
+            match.sync().sendUpdateMessage(nullptr, w);
+            w->step();
+        }
+        checkStream(*w, "class zorvan::rule::horde::Wave" + std::to_string(c.wave));
+        int guard = 0;
+        while (!w->isDead() && guard++ < 5000) {
+            match.sync().sendUpdateMessage(nullptr, w);
+            w->step();
+        }
+        EXPECT_EQ(w->getCount() - 1, c.end);
+    }
 }
 
 }  // namespace

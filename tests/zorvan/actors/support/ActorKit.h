@@ -31,7 +31,8 @@ private:
 // A ship with a charge and a team; kind 0x401.
 class Ship : public IPlayer {
 public:
-    explicit Ship(int32_t sid = 7, ITeam* team = nullptr) : sid_(sid), team_(team) {
+    explicit Ship(int32_t sid = 7, ITeam* team = nullptr, const ulk::vector4& at = ulk::vector4(0, 0, 0, 1))
+        : sid_(sid), team_(team), position_(at) {
         getCurrentGame()->addObject(this);
     }
     int32_t getSessionID() const override { return sid_; }
@@ -54,7 +55,7 @@ public:
 private:
     int32_t sid_;
     ITeam* team_;
-    ulk::vector4 position_{0, 0, 0, 1};
+    ulk::vector4 position_;
     ulk::matrix44 matrix_;
     ulk::PointCollision shape_;
 };

@@ -10,11 +10,17 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "ulk/bbuffer.h"
+#include "ulk/streamio.h"
+#include "zorvan/core/Error.h"
+#include "zorvan/core/Controler.h"
 #include "zorvan/core/GameObject.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/IPlayerInfo.h"
+#include "zorvan/core/Linkage.h"
 #include "zorvan/core/Message.h"
+#include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/support/MixinKit.h"
 #include "zorvan/core/support/TestMatch.h"
 
@@ -39,6 +45,31 @@ public:
 private:
     IPlayer* ship_;
     ulk::vector4 position_{0, 0, 0, 1};
+};
+
+// Every object of the match of that class, in list order.
+template <typename T>
+std::vector<T*> objectsOf(IGame& game) {
+    std::vector<T*> found;
+    for (GameObject* o : game.getObjects())
+        if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
+    return found;
+}
+
+// The object's controller as the class C, or null.
+template <typename C, typename T>
+C* controlerOf(T* object) {
+    return dynamic_cast<C*>(object->getControler().get());
+}
+
+// A contact partner of any kind.
+class Partner : public Block {
+public:
+    explicit Partner(uint16_t kind) : kind_(kind) {}
+    uint16_t getKind() const override { return kind_; }
+
+private:
+    uint16_t kind_;
 };
 
 // The test match with a seat list and its own frame counter.
@@ -66,16 +97,77 @@ public:
         for (GameObject* o : now) o->processMessages();
     }
 
+    // An enemy placed and built as the spawners do: position, direction,
+    // then the construction message, handled at once.
+    template <typename T>
+    T* spawn(IControler* c, const ulk::vector4& at, const ulk::vector4& dir) {
+        T* t = new T(boost::intrusive_ptr<IControler>(c));
+        t->setPosition(at);
+        return construct(t, dir);
+    }
+    template <typename T>
+    T* construct(T* t, const ulk::vector4& dir) {
+        t->setDirection(dir);
+        sync().sendConstructMessage(nullptr, t);
+        settle();
+        return t;
+    }
+
+    // One frame of one object: its update message, then its step.
+    void stepOne(GameObject* o) {
+        sync().sendUpdateMessage(nullptr, o);
+        o->step();
+    }
+
     template <typename T>
     std::vector<T*> all() {
-        std::vector<T*> found;
-        for (GameObject* o : getObjects())
-            if (T* t = dynamic_cast<T*>(o)) found.push_back(t);
-        return found;
+        return objectsOf<T>(*this);
     }
 
     std::vector<boost::intrusive_ptr<IPlayerInfo>> seats;
 };
+
+// One object record through the stream reader's two passes; the game owns
+// what was read.
+inline GameObject* readObject(FakeGame& game, ulk::bistream& record) {
+    clearLinkageQueue();
+    GameObject* read = DeserializeObject(record);
+    game.adopt(read);
+    read->reconstructLinkage();
+    return read;
+}
+
+// The class name the object's record begins with.
+inline std::string recordName(const GameObject& object) {
+    ulk::bbuffer record;
+    SerializeObject(record, object);
+    std::string name;
+    ulk::readString(record, name);
+    return name;
+}
+
+// Reading the object's record less its last `missing` bytes raises.
+inline void expectCutRecordRaises(const GameObject& object, size_t missing) {
+    ulk::bbuffer whole;
+    SerializeObject(whole, object);
+    ulk::bbuffer cut;
+    cut.write(whole.bytes().data(), whole.size() - missing);
+    clearLinkageQueue();
+    EXPECT_THROW(DeserializeObject(cut), Error) << "record short by " << missing;
+}
+
+// The record with the 4-byte id that ends `fromEnd` bytes before its end
+// replaced by `id`: it reads, but resolving its links raises.
+inline void expectLinkRefused(FakeGame& game, std::vector<char> record, size_t fromEnd, uint32_t id) {
+    const size_t at = record.size() - fromEnd;
+    for (int i = 0; i < 4; ++i) record[at + i] = static_cast<char>((id >> (8 * i)) & 0xFF);
+    ulk::bbuffer bad;
+    bad.write(record.data(), record.size());
+    clearLinkageQueue();
+    GameObject* read = DeserializeObject(bad);
+    game.adopt(read);
+    EXPECT_THROW(read->reconstructLinkage(), Error);
+}
 
 inline void hitWith(GameObject* target, GameObject* sender, float amount, GameObject* source = nullptr) {
     DamageMessage m;

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "zorvan/actors/ActorServices.h"
+#include "ulk/Camera.h"
+#include "zorvan/core/Globals.h"
 #include "zorvan/core/Resource.h"
+#include "zorvan/core/support/TestMatch.h"
 #include "zorvan/core/support/MediaContext.h"
 
 namespace zorvan {
@@ -61,6 +64,16 @@ inline void expectSameState(const GLStateSnapshot& a, const GLStateSnapshot& b, 
     for (int i = 0; i < 16; ++i) EXPECT_EQ(a.projection[i], b.projection[i]) << what << ": projection";
 }
 
+// The front material's parameter, compared component by component.
+inline void expectFrontMaterial(GLenum which, float r, float g, float b, float a, const std::string& what) {
+    float m[4];
+    glGetMaterialfv(GL_FRONT, which, m);
+    EXPECT_FLOAT_EQ(m[0], r) << what;
+    EXPECT_FLOAT_EQ(m[1], g) << what;
+    EXPECT_FLOAT_EQ(m[2], b) << what;
+    EXPECT_FLOAT_EQ(m[3], a) << what;
+}
+
 class GLScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +121,24 @@ protected:
         const uint32_t p = pixel(x, y);
         return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF);
     }
+};
+
+// A scene with the stand-in match, watched by its camera from (0, 0, eyeZ).
+class MatchScene : public GLScene {
+protected:
+    explicit MatchScene(float eyeZ) : eyeZ_(eyeZ) {}
+    void SetUp() override {
+        GLScene::SetUp();
+        resetGlobals();
+        camera.setPosition(ulk::vector4(0, 0, eyeZ_, 1));
+        game.camera = &camera;
+    }
+
+    TestMatch game;
+    ulk::PerspectiveCamera camera;
+
+private:
+    float eyeZ_;
 };
 
 }  // namespace test

@@ -9,6 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "ulk/PointCollision.h"
+#include "zorvan/actors/ActorServices.h"
 #include "zorvan/core/IFraction.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/ITeam.h"
@@ -57,6 +58,16 @@ public:
 private:
     ulk::vector4 position_;
     ulk::matrix44 matrix_;
+};
+
+// A sphere of a chosen kind and volume at the origin.
+class Bulk : public Sphere {
+public:
+    Bulk(uint16_t kind, float volume) : Sphere(ulk::vector4(0, 0, 0, 1), 5, kind), volume_(volume) {}
+    float getVolume() const override { return volume_; }
+
+private:
+    float volume_;
 };
 
 // A debris stand-in: a sphere with a velocity and a life.
@@ -160,6 +171,19 @@ public:
     }
 
     std::vector<std::string> played;
+};
+
+// A recording resource manager installed for the holder's lifetime.
+class RecordingResourceScope {
+public:
+    RecordingResourceScope() : resource_(new RecordingResource()) { setActorResource(resource_); }
+    ~RecordingResourceScope() { setActorResource(nullptr); }
+    RecordingResourceScope(const RecordingResourceScope&) = delete;
+    RecordingResourceScope& operator=(const RecordingResourceScope&) = delete;
+    RecordingResource* operator->() const { return resource_.get(); }
+
+private:
+    boost::intrusive_ptr<RecordingResource> resource_;
 };
 
 // The stand-in match with the grid's answer to box queries: every solid
