@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,16 @@ bool removeDirectory(const std::string& path);
 bool removeFile(const std::string& path);
 
 // Fills names with every entry of the directory, hidden ones included:
-// "." and ".." first, then the rest in the order the system reports them.
-// A directory that cannot be opened gives false and an empty list.
+// "." and ".." first, then the rest in byte order, whatever order the file
+// system keeps. A directory that cannot be opened gives false and an empty
+// list.
 bool listDirectory(const std::string& path, std::vector<std::string>& names);
+
+// Writes the bytes to a new file beside path and renames it over path, so
+// that path holds either its old contents or all of the new ones. Every
+// write, the flush to disk and the close are checked; on failure the new
+// file is removed, path is untouched, error names the cause and the result
+// is false. An existing file's permissions are kept.
+bool replaceFile(const std::string& path, const void* data, size_t size, std::string& error);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/FileSystem.h"
+
 namespace ulk {
 
 namespace {
@@ -82,12 +84,10 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
     return static_cast<std::streamoff>(in.gcount()) == size || size == 0;
 }
 
+// A failed write leaves no partial image and an existing file untouched.
 bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    std::string error;
+    return platform::replaceFile(path, bytes.data(), bytes.size(), error);
 }
 
 // The chosen format of a path, by its last three characters.

@@ -42,4 +42,25 @@ bool gzbstream::eof() { return file_ == nullptr || failed_ || gzeof(file_) == 1;
 
 bool gzbstream::fail() { return file_ == nullptr || failed_; }
 
+bool gzipBytes(const void* data, size_t size, std::vector<unsigned char>& out) {
+    out.clear();
+    z_stream z{};
+    // 15 window bits plus 16: a gzip header and trailer instead of zlib's.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 32);
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    const size_t made = out.size() - z.avail_out;
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    out.resize(made);
+    return true;
+}
+
 }  // namespace ulk

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ulk/bstream.h"
 
@@ -38,5 +40,9 @@ private:
     gzFile file_;
     bool failed_;
 };
+
+// The bytes as a gzip file image, as gzbstream reads it back. False only
+// when zlib fails (out of memory).
+bool gzipBytes(const void* data, size_t size, std::vector<unsigned char>& out);
 
 }  // namespace ulk

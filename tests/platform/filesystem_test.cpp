@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "fixtures/SizeLimit.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -81,6 +84,101 @@ TEST_F(FileSystemTest, ListingOfWhatIsNoDirectoryIsEmpty) {
         EXPECT_FALSE(platform::listDirectory(path, names)) << path;
         EXPECT_TRUE(names.empty()) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ListingOrderTest : public FileSystemTest {};
+
+TEST_F(ListingOrderTest, NamesFollowTheDotEntriesInByteOrder) {
+    // Made in a scrambled order: the file system's own order must not show.
+    const std::vector<std::string> made = {"1700000300.dat", "b", "1700000100.dat", "\xc3\xa9t\xc3\xa9", "A",
+                                           "1700000200.dat", "_x", "a", "Z", "1699999999.dat", ".z", "~"};
+    for (const std::string& name : made) touch(name);
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::listDirectory(root, names));
+    const std::vector<std::string> expected = {".",  "..", ".z", "1699999999.dat", "1700000100.dat",
+                                               "1700000200.dat", "1700000300.dat", "A", "Z", "_x", "a", "b",
+                                               "~", "\xc3\xa9t\xc3\xa9"};  // bytes above 0x7f sort last
+    EXPECT_EQ(names, expected);
+}
+
+class ReplaceFileTest : public FileSystemTest {
+protected:
+    std::string read(const std::string& name) {
+        std::ifstream in(root + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Nothing but the expected names is left in the folder (no temporary).
+    std::vector<std::string> entries() {
+        std::vector<std::string> names;
+        platform::listDirectory(root, names);
+        return std::vector<std::string>(names.begin() + 2, names.end());
+    }
+};
+
+TEST_F(ReplaceFileTest, NewContentsReplaceTheOldAndKeepTheirMode) {
+    std::string error;
+    ASSERT_TRUE(platform::replaceFile(root + "f", "first", 5, error)) << error;
+    EXPECT_EQ(read("f"), "first");
+    ASSERT_EQ(chmod((root + "f").c_str(), 0600), 0);
+    ASSERT_TRUE(platform::replaceFile(root + "f", "second!", 7, error)) << error;
+    EXPECT_EQ(read("f"), "second!");
+    struct stat st;
+    ASSERT_EQ(stat((root + "f").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(platform::replaceFile(root + "f", "", 0, error)) << error;
+    EXPECT_EQ(read("f"), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"f"});
+}
+
+TEST_F(ReplaceFileTest, ALinkIsFollowed) {
+    touch("target");
+    ASSERT_EQ(symlink((root + "target").c_str(), (root + "link").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(platform::replaceFile(root + "link", "new", 3, error)) << error;
+    EXPECT_EQ(read("target"), "new");
+    struct stat st;
+    ASSERT_EQ(lstat((root + "link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
+    touch("old");
+    ASSERT_TRUE(platform::createDirectory(root + "dir"));
+    struct Case {
+        std::string path;
+        std::string cause;
+    } cases[] = {
+        {root + "missing/f", "cannot create"},  // no such folder
+        {root + "dir", "not a regular file"},
+        {"/dev/null", "not a regular file"},    // a device is never replaced
+        {"", "no file name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::replaceFile(c.path, "data", 4, error)) << c.path;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+    }
+    EXPECT_EQ(read("old"), "x");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "old"}));
+}
+
+TEST_F(ReplaceFileTest, AWriteCutShortByTheSizeLimitKeepsTheOldFile) {
+    const std::string old(3000, 'o');
+    std::string error;
+    ASSERT_TRUE(platform::replaceFile(root + "f", old.data(), old.size(), error)) << error;
+    const std::string big(10000, 'n');
+    const fixtures::LimitedRun run = fixtures::runWithFileSizeLimit(4096, [&] {
+        std::string e;
+        if (platform::replaceFile(root + "f", big.data(), big.size(), e)) return 1;
+        return e.find("write failed") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read("f"), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"f"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "fixtures/PngFixture.h"
+#include "fixtures/SizeLimit.h"
 #include "ulk/Bitmap.h"
 
 namespace fs = std::filesystem;
@@ -233,6 +234,24 @@ TEST_F(BitmapFiles, EmptyBitmapSavesNothing) {
         EXPECT_FALSE(fs::exists(path(name))) << name;
     }
     EXPECT_FALSE(makeBitmap(2, 2).save(path("no/such/dir/a.png")));
+}
+
+TEST_F(BitmapFiles, AWriteCutShortLeavesNoPartialImage) {
+    const ulk::Bitmap small = makeBitmap(2, 2);
+    ASSERT_TRUE(small.save(path("kept.tga")));
+    const std::uintmax_t kept = fs::file_size(path("kept.tga"));
+    const ulk::Bitmap big = makeBitmap(128, 128);  // 64 KiB of pixels
+    const fixtures::LimitedRun run = fixtures::runWithFileSizeLimit(4096, [&] {
+        const bool over = big.save(path("kept.tga"));
+        const bool fresh = big.save(path("fresh.tga"));
+        return over || fresh ? 1 : 0;
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(fs::file_size(path("kept.tga")), kept);
+    ulk::Bitmap back;
+    EXPECT_TRUE(back.load(path("kept.tga")));
+    EXPECT_FALSE(fs::exists(path("fresh.tga")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 // --- PNG colour types: everything loads as RGBA -------------------------------

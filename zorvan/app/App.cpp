@@ -82,10 +82,7 @@ App::App(int argc, char** argv) : ovo::App(argc, argv), joystick_(nullptr), mous
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
         if (config_->vsync && !config_->fps30) SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 
-        new View("zorvan", ulk::vector2(640, 480),
-                 ulk::vector2(static_cast<float>(static_cast<unsigned>(config_->width)),
-                              static_cast<float>(static_cast<unsigned>(config_->height))),
-                 config_->fullscreen);
+        openView();
 
         if (glewInit() != GLEW_OK) throw Error("glewInit()");
         printDeviceInfo();
@@ -119,6 +116,35 @@ App::App(int argc, char** argv) : ovo::App(argc, argv), joystick_(nullptr), mous
         theApp = nullptr;
         throw;
     }
+}
+
+bool isUsableResolution(int32_t width, int32_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxResolutionSide && height <= kMaxResolutionSide;
+}
+
+void App::openView() {
+    // A size that no screen has, or one that the video driver refuses,
+    // falls back to 640 x 480, so that the player can reach the settings
+    // again; the fallback is what the file holds after this run.
+    if (!isUsableResolution(config_->width, config_->height)) {
+        std::fprintf(stderr, "error: the resolution %dx%d is not usable; starting at 640x480\n", config_->width,
+                     config_->height);
+        config_->width = 640;
+        config_->height = 480;
+    }
+    const ulk::vector2 guiSize(640, 480);
+    const ulk::vector2 size(static_cast<float>(config_->width), static_cast<float>(config_->height));
+    try {
+        new View("zorvan", guiSize, size, config_->fullscreen);
+        return;
+    } catch (const std::exception& e) {
+        if (config_->width == 640 && config_->height == 480) throw;
+        std::fprintf(stderr, "error: the video mode %dx%d was refused (%s); starting at 640x480\n",
+                     config_->width, config_->height, e.what());
+    }
+    config_->width = 640;
+    config_->height = 480;
+    new View("zorvan", guiSize, guiSize, config_->fullscreen);
 }
 
 App::~App() {
@@ -183,7 +209,9 @@ void App::update() {
 
 bool App::handleEvent(ovo::Event* event) {
     if (event->type == ovo::EVENT_MOUSE_MOVE) {
-        mousePosition_ = static_cast<ovo::MouseEvent*>(event)->screenPosition;
+        // The virtual-screen position: the aim compares it with the ship's
+        // place on the 640 x 480 screen.
+        mousePosition_ = static_cast<ovo::MouseEvent*>(event)->position;
         return true;
     }
     return ovo::App::handleEvent(event);

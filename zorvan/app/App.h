@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +51,10 @@ public:
     const ulk::vector2& getMousePosition() const { return mousePosition_; }
 
 private:
+    // The root view at the configured resolution, or at 640 x 480 when that
+    // is unusable or refused.
+    void openView();
+
     boost::intrusive_ptr<IResource> resource_;
     std::shared_ptr<ulk::Scheduler> scheduler_;
     SDL_Joystick* joystick_;
@@ -59,6 +64,11 @@ private:
 };
 
 App* createApp(int argc, char** argv);
+
+// The largest window side the settings may ask for.
+constexpr int32_t kMaxResolutionSide = 8192;
+// Both sides from 1 to kMaxResolutionSide.
+bool isUsableResolution(int32_t width, int32_t height);
 
 // Null when no game application exists.
 App* getApp();

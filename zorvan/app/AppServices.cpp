@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "ovo/Dialog.h"
+#include "ovo/View.h"
 #include "zorvan/actors/Bloom.h"
 #include "zorvan/actors/Fraction.h"
 #include "zorvan/actors/Player.h"
-#include "zorvan/actors/Player_Controler.h"
 #include "zorvan/app/App.h"
 #include "zorvan/app/Counters.h"
 #include "zorvan/app/InputDevices.h"
@@ -60,6 +60,10 @@ void AppServices::openFadeToTitle() { zorvan::openFadeToTitle(); }
 void AppServices::openPausePanel() { zorvan::openPausePanel(); }
 void AppServices::restartPauseTimer() { zorvan::restartPauseTimer(); }
 
+void AppServices::applyRootViewport() {
+    if (ovo::View* view = ovo::getRootView()) view->applyViewport();
+}
+
 void AppServices::drawScreenText(const ulk::vector2& position, const std::wstring& text) {
     zorvan::drawScreenText(position, text);
 }
@@ -83,7 +87,7 @@ IRule* AppServices::createHordeRule(int32_t startWave) { return new rule::horde:
 IRule* AppServices::createDeathmatchRule(int32_t minutes) { return new rule::deathmatch::Rule(minutes); }
 IRule* AppServices::createTeamFortressRule(float strength) { return new rule::team_fortress::Rule(strength); }
 GameObject* AppServices::createBloom() { return new Bloom(); }
-IPlayer* AppServices::createPlayer(ISession& session) { return new Player(session, new Player_Controler(session)); }
+IPlayer* AppServices::createPlayer(ISession& session) { return Player::create(session); }
 
 GameObject* AppServices::createFraction() { return TCache<Fraction>::getInstance().create(); }
 

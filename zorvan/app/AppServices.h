@@ -19,6 +19,7 @@ public:
     void openFadeToTitle() override;
     void openPausePanel() override;
     void restartPauseTimer() override;
+    void applyRootViewport() override;
     void drawScreenText(const ulk::vector2& position, const std::wstring& text) override;
 
     uint16_t getKeyboardInput() override;

@@ -237,17 +237,15 @@ bool ConfigDialog::clicked(int id) {
         if (config.audio) Mix_Volume(-1, 0);
         return true;
     case kBloomUp:
-    case kBloomDown: {
-        // Whole tenths so that ten steps land exactly on the ends. A value
-        // from the file is taken within -1..2 first (no overflow in the
-        // rounding; the result is held to 0..1 all the same).
-        const float from = std::isnan(config.bloom) ? 0.0f : std::min(2.0f, std::max(-1.0f, config.bloom));
-        long t = std::lround(from * 10.0f) + (id == kBloomUp ? 1 : -1);
-        t = std::min(10L, std::max(0L, t));
-        config.bloom = static_cast<float>(t) / 10.0f;
+    case kBloomDown:
+        // A step from the value as it is: a strength of 0.55 read from the
+        // file goes to 0.65, not to a rounded tenth.
+        if (id == kBloomUp)
+            config.bloom = std::min(config.bloom + 0.1f, 1.0f);
+        else
+            config.bloom = std::max(config.bloom - 0.1f, 0.0f);
         bloom_->setText(tenths(config.bloom));
         return true;
-    }
     case kThreadUp:
     case kThreadDown: {
         const int32_t before = config.threadCount;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ovo/Draw.h"
 #include "ovo/Edit.h"
 #include "ovo/text.h"
+#include "platform/FileSystem.h"
 #include "ulk/Bitmap.h"
 #include "ulk/text.h"
 #include "zorvan/app/NetLink.h"
@@ -190,8 +192,16 @@ std::string saveScreenshot(int width, int height, unsigned int buffer) {
             p.a = 255;
         }
     }
+    return writeScreenshot(bitmap);
+}
+
+std::string writeScreenshot(const ulk::Bitmap& bitmap) {
     const std::string name = screenshotName(std::time(nullptr), SDL_GetTicks());
-    return bitmap.save(name) ? name : std::string();
+    std::vector<unsigned char> png;
+    std::string error = "the picture could not be encoded";
+    if (bitmap.encodePNG(png) && platform::replaceFile(name, png.data(), png.size(), error)) return name;
+    std::fprintf(stderr, "error: the screenshot was not saved (%s)\n", error.c_str());
+    return std::string();
 }
 
 void drawScreenText(const ulk::vector2& position, const std::wstring& text) {

@@ -6,6 +6,10 @@
 #include "ovo/Panel.h"
 #include "ovo/Window.h"
 
+namespace ulk {
+class Bitmap;
+}  // namespace ulk
+
 namespace ovo {
 class Edit;
 class ToggleButton;
@@ -75,10 +79,14 @@ private:
 // to 1 .. 20.
 int32_t parseDelay(const std::wstring& text);
 
-// The front buffer (or another colour buffer) as a PNG in the working
+// The back buffer (or another colour buffer) as a PNG in the working
 // directory, named by the time in seconds followed by the tick count.
-// Returns the file name ("" on failure).
-std::string saveScreenshot(int width, int height, unsigned int buffer = 0x0404 /* GL_FRONT */);
+// Returns the file name; on failure "" and a line on standard error, with
+// no file left behind. The front buffer reads black on some drivers
+// between frames: the root view calls this after drawing, before the swap.
+std::string saveScreenshot(int width, int height, unsigned int buffer = 0x0405 /* GL_BACK */);
+// The picture as the PNG screenshot file of this moment; the same results.
+std::string writeScreenshot(const ulk::Bitmap& bitmap);
 // The file name of a screenshot taken at these clock values.
 std::string screenshotName(std::time_t seconds, uint32_t ticks);
 

@@ -101,11 +101,16 @@ uint16_t getKeyboardInput() {
 
 void readJoystick(JoystickState& state) { readJoystickFrom(getJoystick(), getConfig(), state); }
 
-uint16_t getJoystickInput() {
+uint16_t joystickInputFrom(SDL_Joystick* joystick, const Config& config) {
+    // Without a device nothing is pressed, whatever the thresholds say (a
+    // negative one would read the centred stick as pushed).
+    if (!joystick) return 0;
     JoystickState state;
-    readJoystick(state);
-    return joystickWord(state, getConfig());
+    readJoystickFrom(joystick, config, state);
+    return joystickWord(state, config);
 }
+
+uint16_t getJoystickInput() { return joystickInputFrom(getJoystick(), getConfig()); }
 
 uint16_t getMouseInput() { return mouseWord(SDL_GetMouseState(nullptr, nullptr)); }
 

@@ -36,5 +36,7 @@ uint16_t joystickWord(const JoystickState& state, const Config& config);
 // SDL's mouse button mask.
 uint16_t mouseWord(uint32_t buttons);
 void readJoystickFrom(SDL_Joystick* joystick, const Config& config, JoystickState& state);
+// The joystick word of this device; 0 without one.
+uint16_t joystickInputFrom(SDL_Joystick* joystick, const Config& config);
 
 }  // namespace zorvan

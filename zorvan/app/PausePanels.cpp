@@ -118,10 +118,18 @@ bool PausePanel::handleEvent(ovo::Event* event) {
         case kConfigId:
             openConfigDialog();
             return true;
-        case kExitId:
+        case kExitId: {
+            // One question at a time: a second click while it is open
+            // brings it forward instead of stacking another.
+            ovo::Window* layer = getDialogLayer();
+            if (ovo::Window* open = layer ? layer->findChild(kConfirmId) : nullptr) {
+                open->bringToFront();
+                return true;
+            }
             new ovo::ConfirmDialog(L"exit", L"タイトル画面に戻ります。\nよろしいですか？", kConfirmId,
                                    ulk::vector2(200, 200), ulk::vector2(240, 160));
             return true;
+        }
         default:
             return false;
         }

@@ -1,5 +1,6 @@
 #include "zorvan/app/View.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include "ovo/Event.h"
@@ -13,7 +14,11 @@ ovo::Window* createLayer(ovo::Window* parent) {
 }
 
 View::View(const std::string& title, const ulk::vector2& guiSize, const ulk::vector2& windowSize, bool fullscreen)
-    : ovo::View(windowSize, title, guiSize, fullscreen), fps_(nullptr), obj_(nullptr), delay_(nullptr) {
+    : ovo::View(windowSize, title, guiSize, fullscreen),
+      fps_(nullptr),
+      obj_(nullptr),
+      delay_(nullptr),
+      screenshotPending_(false) {
     ScreenRegistry& screens = getScreens();
     screens.view = this;
     screens.bottomLayer = createLayer(this);
@@ -37,7 +42,9 @@ bool View::handleEvent(ovo::Event* event) {
     if (event->type != ovo::EVENT_KEY_DOWN) return false;
     const auto* key = static_cast<ovo::KeyboardEvent*>(event);
     if (key->key == SDLK_PRINT) {
-        saveScreenshot(static_cast<int>(getPixelSize().x), static_cast<int>(getPixelSize().y));
+        // Taken at the end of the next drawing, so that it holds what the
+        // player sees.
+        screenshotPending_ = true;
         return true;
     }
     if (key->key == SDLK_RETURN && event->handledCount == 0 && event->panelHandledCount == 0) {
@@ -45,6 +52,15 @@ bool View::handleEvent(ovo::Event* event) {
         return true;
     }
     return false;
+}
+
+void View::draw() {
+    drawWindows();
+    if (screenshotPending_) {
+        screenshotPending_ = false;
+        saveScreenshot(static_cast<int>(getPixelSize().x), static_cast<int>(getPixelSize().y), GL_BACK);
+    }
+    SDL_GL_SwapBuffers();
 }
 
 }  // namespace zorvan

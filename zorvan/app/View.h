@@ -17,8 +17,12 @@ public:
     View(const std::string& title, const ulk::vector2& guiSize, const ulk::vector2& windowSize, bool fullscreen);
     ~View() override;
 
-    // Print Screen takes a screenshot; an unhandled Return focuses the chat.
+    // Print Screen asks for a screenshot; an unhandled Return focuses the
+    // chat.
     bool handleEvent(ovo::Event* event) override;
+    // Draws, takes an asked-for screenshot from the finished picture, swaps.
+    void draw() override;
+    bool isScreenshotPending() const { return screenshotPending_; }
 
     FPSCounter* getFPSCounter() const { return fps_; }
     ObjCounter* getObjCounter() const { return obj_; }
@@ -28,6 +32,7 @@ private:
     FPSCounter* fps_;
     ObjCounter* obj_;
     DelayCounter* delay_;
+    bool screenshotPending_;
 };
 
 // Plain windows covering the whole of a parent of that size.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Cpu.h"
+#include "platform/FileSystem.h"
 
 namespace zorvan {
 
@@ -179,9 +180,15 @@ void Config::load() {
 }
 
 void Config::save() {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path_.c_str(), "wb"), std::fclose);
-    if (!file) return;
-    FILE* f = file.get();
+    // The text is made in memory and then replaces the file whole: a write
+    // that fails leaves the old settings as they were.
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* f = open_memstream(&text, &length);
+    if (!f) {
+        std::fprintf(stderr, "error: the settings were not saved (%s: out of memory)\n", path_.c_str());
+        return;
+    }
     std::fprintf(f, "resolution=%dx%d\n", width, height);
     std::fprintf(f, "fullscreen=%d\n", fullscreen ? 1 : 0);
     std::fprintf(f, "vsync=%d\n", vsync ? 1 : 0);
@@ -215,6 +222,11 @@ void Config::save() {
     std::fprintf(f, "hat=%d\n", hat ? 1 : 0);
     std::fprintf(f, "last_server=%s\n", lastServer.c_str());
     std::fprintf(f, "last_port=%d\n", static_cast<int>(lastPort));
+    const bool made = std::fclose(f) == 0;
+    std::unique_ptr<char, void (*)(void*)> owned(text, std::free);
+    std::string error = "out of memory";
+    if (made && platform::replaceFile(path_, text, length, error)) return;
+    std::fprintf(stderr, "error: the settings were not saved (%s)\n", error.c_str());
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "zorvan/core/IRule.h"
 #include "zorvan/core/Kind.h"
 #include "zorvan/core/Object.h"
+#include "zorvan/core/ShellServices.h"
 #include "zorvan/core/Solid.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
@@ -570,7 +571,11 @@ std::string Game::getCacheText() {
     return s;
 }
 
-boost::intrusive_ptr<Game> createGame(const GameSettings& settings) { return new Game(settings); }
+boost::intrusive_ptr<Game> createGame(const GameSettings& settings) {
+    // The screen copies take the viewport's size when the match is made.
+    if (IShellServices* shell = getShellServices()) shell->applyRootViewport();
+    return new Game(settings);
+}
 
 std::string getLevelName() {
     static const char* const names[] = {"light", "normal", "heavy", "excess", "future"};

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FileSystem.h"
+#include "ulk/bbuffer.h"
 #include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
@@ -289,21 +291,31 @@ void Game::discardRead() {
     clearLinkageQueue();
 }
 
-boost::intrusive_ptr<Game> createGameFromStream(ulk::bistream& in) { return new Game(in); }
+boost::intrusive_ptr<Game> createGameFromStream(ulk::bistream& in) {
+    if (IShellServices* shell = getShellServices()) shell->applyRootViewport();
+    return new Game(in);
+}
 
 void Game::writeRecord() {
     if (isReplay()) return;
     std::shared_ptr<IInputClient> client = getInputClient();
     if (!client) return;
     const std::string name = formatText("record/%d.dat", static_cast<int>(std::time(nullptr)));
-    ulk::gzbstream out(name, "wb");
-    if (out.fail()) return;
+    // Made whole in memory first: a replay that cannot be written leaves no
+    // empty or cut file behind.
+    ulk::bbuffer out;
     ulk::writeInt32(out, kRecordFormat);
     GameSettings::write(settings_, out);
     // Before a whole second was counted the quotient counts as 0.
     const int32_t fps = seconds_ > 0 ? static_cast<int32_t>(static_cast<double>(fpsSum_) / seconds_) : 0;
     ulk::writeInt32(out, fps + 1);
     client->writeReplay(out);
+    std::vector<unsigned char> packed;
+    std::string error = "out of memory";
+    if (ulk::gzipBytes(out.bytes().data(), out.bytes().size(), packed) &&
+        platform::replaceFile(name, packed.data(), packed.size(), error))
+        return;
+    std::fprintf(stderr, "error: the replay was not saved (%s)\n", error.c_str());
 }
 
 }  // namespace zorvan

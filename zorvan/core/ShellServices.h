@@ -24,6 +24,9 @@ public:
     virtual void restartPauseTimer() = 0;
     // The application's resource manager; null while there is none.
     virtual IResource* getResource() { return nullptr; }
+    // Sets the root view's viewport, so that a match made next takes the
+    // screen's size for its screen copies.
+    virtual void applyRootViewport() {}
     // One line in the default font at a point of the 640 x 480 screen, in
     // the current colour; nothing without a font.
     virtual void drawScreenText(const ulk::vector2&, const std::wstring&) {}

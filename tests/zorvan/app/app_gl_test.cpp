@@ -4,6 +4,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,11 +19,16 @@
 #include <thread>
 
 #include "ovo/Button.h"
+#include "ovo/Dialog.h"
+#include "ovo/List.h"
 #include "ovo/EventDispatcher.h"
 #include "ulk/Bitmap.h"
+#include "ulk/text.h"
+#include "zorvan/actors/BlueBlur.h"
 #include "zorvan/app/App.h"
 #include "zorvan/app/Counters.h"
 #include "zorvan/app/Panels.h"
+#include "zorvan/app/RecordDialog.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/app/Selecter.h"
 #include "zorvan/app/View.h"
@@ -25,6 +37,10 @@
 #include "zorvan/core/GameSettings.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IInputClient.h"
+#include "zorvan/core/IPlayer.h"
+#include "zorvan/core/IPlayerInfo.h"
+#include "zorvan/core/FrameBuffer.h"
+#include "zorvan/core/Serializer.h"
 
 namespace fs = std::filesystem;
 using namespace zorvan;
@@ -37,6 +53,23 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "DISPLAY is not set (run under Xvfb or xvfb-run)";
         folder.reset(new apptest::GameFolder("app_gl"));
+        start(initialConfig());
+    }
+    void TearDown() override {
+        if (app) app->release();
+        EXPECT_EQ(nullptr, zorvan::getApp());
+        folder.reset();
+    }
+    // The "config" file the application reads at its start ("" for none).
+    virtual std::string initialConfig() { return std::string(); }
+    // A new application (the old one ended first) on this settings file.
+    void start(const std::string& config) {
+        if (app) app->release();
+        app = nullptr;
+        if (config.empty())
+            fs::remove("config");
+        else
+            std::ofstream("config", std::ios::binary) << config;
         // Xvfb may drop a connection made while other programs connect.
         for (int attempt = 0; !app; ++attempt) {
             try {
@@ -46,11 +79,6 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         }
-    }
-    void TearDown() override {
-        if (app) app->release();
-        EXPECT_EQ(nullptr, zorvan::getApp());
-        folder.reset();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -89,7 +117,7 @@ TEST_F(AppGLTest, TitleScreenshotShowsTheLogoAndTheMenu) {
     frames(10);
     // Xvfb's software GL shows nothing in front-buffer reads: the picture is
     // drawn again into the back buffer and read from there.
-    const std::string front = saveScreenshot(640, 480);
+    const std::string front = saveScreenshot(640, 480, GL_FRONT);
     ASSERT_FALSE(front.empty());
     ulk::Bitmap frontShot;
     ASSERT_TRUE(frontShot.load(front));
@@ -151,17 +179,235 @@ TEST_F(AppGLTest, StartEntersALocalMatchThatRunsAndGoesBackToTheTitle) {
     EXPECT_EQ(nullptr, getInputClient());
 }
 
-TEST_F(AppGLTest, PrintScreenWritesAPngInTheWorkingDirectory) {
+std::vector<fs::path> pngsHere() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().extension() == ".png") found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(AppGLTest, PrintScreenSavesThePictureThePlayerSaw) {
     frames(2);
-    auto pngs = [] {
+    const size_t before = pngsHere().size();
+    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_PRINT, 0));
+    app->update();
+    EXPECT_TRUE(getScreens().view->isScreenshotPending());
+    EXPECT_EQ(before, pngsHere().size());  // taken by the drawing, not the key
+    app->draw();
+    EXPECT_FALSE(getScreens().view->isScreenshotPending());
+    const std::vector<fs::path> after = pngsHere();
+    ASSERT_EQ(before + 1, after.size());
+
+    ulk::Bitmap shot;
+    ASSERT_TRUE(shot.load(after.back().string()));
+    ASSERT_EQ(640, shot.getWidth());
+    ASSERT_EQ(480, shot.getHeight());
+    // The title's logo and the "start" button hold lit pixels; a picture of
+    // the front buffer between frames is black.
+    auto lit = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
-        for (const auto& entry : fs::directory_iterator(".")) n += entry.path().extension() == ".png";
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const ulk::Bitmap::Pixel& p = shot(x, y);
+                n += p.r > 40 || p.g > 40 || p.b > 40;
+            }
         return n;
     };
-    const int before = pngs();
-    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_PRINT, 0));
+    EXPECT_GT(lit(40, 80, 600, 240), 1000);
+    EXPECT_GT(lit(260, 300, 380, 320), 50);
+}
+
+TEST_F(AppGLTest, TheFirstShipOfAMatchIsInTheBlueTrail) {
+    frames(2);
+    openFadeToGame(GameSettings());
+    frames(61);
+    IGame* game = getCurrentGame();
+    ASSERT_NE(nullptr, game);
+    IPlayer* ship = nullptr;
+    for (int i = 0; i < 400 && !ship; ++i) {
+        frames(1);
+        if (boost::intrusive_ptr<IPlayerInfo> player = game->getPlayer(0)) ship = player->getShip();
+    }
+    ASSERT_NE(nullptr, ship);
+    // The trail was made before the ship, so it is stepped first each frame
+    // and keeps what the ship reports to it afterwards.
+    BlueBlur* blur = BlueBlur::peekInstance();
+    ASSERT_NE(nullptr, blur);
+    EXPECT_LT(blur->getId(), ship->getId());
     frames(1);
-    EXPECT_EQ(before + 1, pngs());
+    EXPECT_NE(std::find(blur->objects.begin(), blur->objects.end(), ship), blur->objects.end());
+}
+
+TEST_F(AppGLTest, ABadResolutionFallsBackTo640By480WithAMessage) {
+    for (const char* line : {"resolution=0x0", "resolution=-1x-1", "resolution=100000x100000",
+                             "resolution=800x0", "resolution=-2147483648x600"}) {
+        ::testing::internal::CaptureStderr();
+        start(std::string(line) + "\n");
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(nullptr, app) << line;
+        EXPECT_EQ(ulk::vector2(640, 480).x, getScreens().view->getPixelSize().x) << line;
+        EXPECT_EQ(ulk::vector2(640, 480).y, getScreens().view->getPixelSize().y) << line;
+        EXPECT_NE(told.find("error: the resolution"), std::string::npos) << line << ": " << told;
+        frames(2);
+        EXPECT_NE(nullptr, getTitlePanel());
+        app->release();
+        app = nullptr;
+        // What is saved starts the next time.
+        std::ifstream saved("config");
+        std::string first;
+        std::getline(saved, first);
+        EXPECT_EQ("resolution=640x480", first) << line;
+    }
+}
+
+TEST_F(AppGLTest, AVideoModeThatIsRefusedFallsBackTo640By480WithAMessage) {
+    // In range, but no full-screen mode of the server is that large.
+    ::testing::internal::CaptureStderr();
+    start("resolution=4000x3000\nfullscreen=1\n");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(nullptr, app);
+    EXPECT_EQ(640.0f, getScreens().view->getPixelSize().x);
+    EXPECT_EQ(480.0f, getScreens().view->getPixelSize().y);
+    EXPECT_NE(told.find("error: the video mode 4000x3000 was refused"), std::string::npos) << told;
+    frames(2);
+    EXPECT_NE(nullptr, getTitlePanel());
+    EXPECT_EQ(640, getConfig().width);
+    EXPECT_EQ(480, getConfig().height);
+}
+
+// What a new player does: a match from the title, left through the pause
+// menu, then its replay found in the record browser and played to its end.
+TEST_F(AppGLTest, AMatchIsRecordedListedAndPlayedBack) {
+    fs::create_directory("record");  // as the build lays the game's folder out
+    auto click = [&](ovo::Window* widget) {
+        ASSERT_NE(nullptr, widget);
+        const ulk::vector2 p = widget->getGlobalPosition();
+        const ulk::vector2 c(p.x + widget->getSize().x / 2, p.y + widget->getSize().y / 2);
+        for (int type : {ovo::EVENT_MOUSE_DOWN, ovo::EVENT_MOUSE_UP})
+            ovo::getApp()->getDispatcher()->post(
+                new ovo::MouseEvent(type, nullptr, nullptr, c, ulk::vector2(0, 0), ovo::MOUSE_LEFT));
+        frames(1);
+    };
+    std::function<ovo::Window*(ovo::Window*, const std::wstring&)> find = [&](ovo::Window* in,
+                                                                              const std::wstring& text) {
+        for (ovo::Window* w : in->getChildren()) {
+            if (dynamic_cast<ovo::Button*>(w) && w->getText() == text) return w;
+            if (ovo::Window* inner = find(w, text)) return inner;
+        }
+        return static_cast<ovo::Window*>(nullptr);
+    };
+    auto button = [&](const std::wstring& text) { return find(getScreens().topLayer, text); };
+
+    frames(2);
+    GameSettings settings;  // what the start dialog hands over for a local horde match
+    settings.level = 2;
+    settings.seed = 77;
+    openFadeToGame(settings);
+    frames(61);
+    ASSERT_NE(nullptr, getCurrentGame());
+    frames(180);
+    const int32_t played = getCurrentGame()->getFrame();
+
+    // Escape, "exit", OK: the match ends and the title comes back.
+    ovo::getApp()->getDispatcher()->post(new ovo::KeyboardEvent(ovo::EVENT_KEY_DOWN, nullptr, SDLK_ESCAPE, 0));
+    frames(2);
+    ASSERT_NE(nullptr, getScreens().pausePanel);
+    click(button(L"exit"));
+    auto* confirm = dynamic_cast<ovo::ConfirmDialog*>(getScreens().topLayer->findChild(186));
+    ASSERT_NE(nullptr, confirm);
+    click(confirm->getOkButton());
+    for (int i = 0; i < 200 && !getTitlePanel(); ++i) frames(1);
+    ASSERT_NE(nullptr, getTitlePanel());
+    EXPECT_EQ(nullptr, getCurrentGame());
+    std::vector<fs::path> records(fs::directory_iterator("record"), fs::directory_iterator());
+    ASSERT_EQ(1u, records.size());
+
+    click(button(L"record"));
+    auto* dialog = dynamic_cast<RecordDialog*>(getScreens().recordDialog);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(1u, dialog->getList()->getItemCount());
+    auto* item = dynamic_cast<RecordItem*>(dialog->getList()->getItem(0));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(records[0].filename().string(), item->fileName);
+    EXPECT_EQ("nullpo", item->playerName);
+    EXPECT_EQ(2, item->level);
+    EXPECT_EQ(0, item->mode);
+    EXPECT_GE(item->length, played);
+    const int32_t length = item->length;  // the browser goes with the title
+
+    dialog->getList()->selectItem(item);
+    click(button(L"play"));
+    for (int i = 0; i < 100 && !getCurrentGame(); ++i) frames(1);
+    ASSERT_NE(nullptr, getCurrentGame());
+    ASSERT_NE(nullptr, getInputClient());
+    EXPECT_EQ(kInputClientReplayName, getInputClient()->getStreamName());
+    EXPECT_EQ(1u, getCurrentGame()->getPlayerCount());
+    // Played to its end, the replay goes back to the title by itself.
+    for (int i = 0; i < length + 400 && getCurrentGame(); ++i) frames(1);
+    EXPECT_EQ(nullptr, getCurrentGame());
+    for (int i = 0; i < 100 && !getTitlePanel(); ++i) frames(1);
+    EXPECT_NE(nullptr, getTitlePanel());
+    // A replay is not recorded again.
+    EXPECT_EQ(1, std::distance(fs::directory_iterator("record"), fs::directory_iterator()));
+}
+
+// A window larger than the virtual screen: 800 x 600 pixels for 640 x 480.
+class WideAppTest : public AppGLTest {
+protected:
+    std::string initialConfig() override { return "resolution=800x600\n"; }
+    void expectScreenSizedCopies(IGame* game) {
+        ASSERT_NE(nullptr, game);
+        for (IFrameBuffer* copy : {game->getFrontBuffer(), game->getBackBuffer()}) {
+            ASSERT_NE(nullptr, copy);
+            EXPECT_EQ(800, copy->getWidth());
+            EXPECT_EQ(600, copy->getHeight());
+        }
+    }
+};
+
+TEST_F(WideAppTest, ScreenCopiesTakeTheScreensSizeFromTheTitleAndFromASnapshot) {
+    ASSERT_EQ(800.0f, getScreens().view->getPixelSize().x);
+    frames(2);  // the last window drawn is the menu cursor
+    openFadeToGame(GameSettings());
+    frames(61);
+    expectScreenSizedCopies(getCurrentGame());
+    frames(10);
+
+    Serializer state;
+    getCurrentGame()->serialize(state);
+    openFadeToTitle();
+    frames(62);
+    ASSERT_EQ(nullptr, getCurrentGame());
+    auto joined = std::make_shared<Deserializer>();
+    joined->bytes() = state.bytes();
+    startGameFromStream(joined);
+    expectScreenSizedCopies(getCurrentGame());
+}
+
+TEST_F(WideAppTest, TheMouseIsKeptInVirtualScreenUnits) {
+    // A motion as SDL reports it, in window pixels.
+    auto moveTo = [&](float x, float y) {
+        SDL_Event motion;
+        std::memset(&motion, 0, sizeof motion);
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Uint16>(x);
+        motion.motion.y = static_cast<Uint16>(y);
+        SDL_PushEvent(&motion);
+        frames(1);
+    };
+    const float sizes[][2] = {{800, 600}, {1280, 1024}};
+    for (const auto& size : sizes) {
+        if (size[0] != 800) start(ulk::format("resolution=%dx%d\n", int(size[0]), int(size[1])));
+        ASSERT_EQ(size[0], getScreens().view->getPixelSize().x);
+        frames(5);  // what the server reports of the pointer as the window opens
+        // The middle of the window is the middle of the 640 x 480 screen.
+        moveTo(size[0] / 2, size[1] / 2);
+        EXPECT_FLOAT_EQ(320.0f, getMousePosition().x) << size[0];
+        EXPECT_FLOAT_EQ(240.0f, getMousePosition().y) << size[0];
+        moveTo(size[0], size[1]);
+        EXPECT_FLOAT_EQ(640.0f, getMousePosition().x) << size[0];
+        EXPECT_FLOAT_EQ(480.0f, getMousePosition().y) << size[0];
+    }
 }
 
 TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {

@@ -65,6 +65,33 @@ TEST_F(ConfigTest, StepsAreClampedAtTheirEnds) {
     EXPECT_EQ(0, config.seVolume);
 }
 
+TEST_F(ConfigTest, BloomStepsFromTheValueAsItIs) {
+    const struct {
+        float start;
+        int id;
+        int times;
+        float after;
+        const wchar_t* label;
+    } cases[] = {
+        {0.55f, ConfigDialog::kBloomUp, 1, 0.55f + 0.1f, L"0.7"},    // "%.1f" of 0.65
+        {0.55f, ConfigDialog::kBloomDown, 1, 0.55f - 0.1f, L"0.5"},  // 0.45000002 as a float
+        {0.33f, ConfigDialog::kBloomUp, 2, 0.33f + 0.1f + 0.1f, L"0.5"},
+        {0.95f, ConfigDialog::kBloomUp, 1, 1.0f, L"1.0"},
+        {0.05f, ConfigDialog::kBloomDown, 1, 0.0f, L"0.0"},
+        {0.0f, ConfigDialog::kBloomUp, 10, 1.0f, L"1.0"},  // the tenth step passes 1 and is capped
+    };
+    for (const auto& c : cases) {
+        config.bloom = c.start;
+        ConfigDialog* dialog = open();
+        ASSERT_NE(nullptr, dialog);
+        press(dialog, c.id, c.times);
+        EXPECT_FLOAT_EQ(c.after, config.bloom) << c.start;
+        EXPECT_EQ(c.label, dialog->getBloomLabel()->getText()) << c.start;
+        dialog->close();
+        dispatch();
+    }
+}
+
 TEST_F(ConfigTest, TogglesSwitchTheirSettings) {
     const struct {
         int id;

@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "fixtures/SizeLimit.h"
+#include "ulk/Bitmap.h"
 
 #include "ovo/Button.h"
 #include "ovo/Edit.h"
@@ -7,6 +15,7 @@
 #include "zorvan/app/support/ScreenTest.h"
 #include "zorvan/core/NMessage.h"
 
+namespace fs = std::filesystem;
 using namespace zorvan;
 
 namespace {
@@ -24,6 +33,44 @@ TEST(ScreenshotNameTest, SecondsThenTicksWithoutASeparator) {
     EXPECT_EQ("1700000000123.png", screenshotName(1700000000, 123));
     // Two shots in one second differ by the tick count.
     EXPECT_NE(screenshotName(5, 1000), screenshotName(5, 1016));
+}
+
+class ScreenshotFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zorvan_shots_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        previous = fs::current_path();
+        fs::current_path(dir);
+        picture.resize(64, 48);
+        for (size_t i = 0; i < picture.getData().size(); ++i)
+            picture.getData()[i] = ulk::Bitmap::Pixel{static_cast<unsigned char>(i), static_cast<unsigned char>(i * 7),
+                                                      static_cast<unsigned char>(i * 13), 255};
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    fs::path dir, previous;
+    ulk::Bitmap picture;
+};
+
+TEST_F(ScreenshotFileTest, APictureIsSavedWholeUnderItsName) {
+    const std::string name = writeScreenshot(picture);
+    ASSERT_FALSE(name.empty());
+    ulk::Bitmap back;
+    ASSERT_TRUE(back.load(name));
+    EXPECT_EQ(picture.getData(), back.getData());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator("."), fs::directory_iterator()));
+}
+
+TEST_F(ScreenshotFileTest, AWriteCutShortSaysSoAndLeavesNoFile) {
+    const fixtures::LimitedRun run =
+        fixtures::runWithFileSizeLimit(64, [&] { return writeScreenshot(picture).empty() ? 0 : 1; });
+    EXPECT_EQ(0, run.status);
+    EXPECT_NE(run.stderrText.find("error: the screenshot was not saved"), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(fs::is_empty("."));
 }
 
 TEST(FPSCounterTest, CountsFramesOfTheLastWholeSecond) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "zorvan/app/InputDevices.h"
@@ -105,6 +106,19 @@ TEST(JoystickTest, WithoutAJoystickEverythingReadsZero) {
     EXPECT_EQ(0, state.x);
     EXPECT_EQ(0, state.buttons[3]);
     EXPECT_EQ(0, joystickWord(state, config));
+}
+
+TEST(JoystickTest, WithoutAJoystickTheWordIsZeroWhateverTheThresholds) {
+    Config config("/nonexistent/config");
+    setConfig(&config);
+    for (int32_t t : {std::numeric_limits<int32_t>::min(), -32768, -1, 0, 15000,
+                      std::numeric_limits<int32_t>::max()}) {
+        config.threshold1 = t;
+        config.threshold2 = t;
+        EXPECT_EQ(0, joystickInputFrom(nullptr, config)) << t;
+        EXPECT_EQ(0, getJoystickInput()) << t;  // no application: no joystick open
+    }
+    setConfig(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ovo/Button.h"
 #include "ovo/Dialog.h"
@@ -116,6 +117,24 @@ TEST_F(RecordTest, BadBytesInAPlayerNameDoNotBlankTheRow) {
     EXPECT_EQ(L"al?ice\u00E9?? normal team fortress", item->getText());
     EXPECT_EQ(0u, item->getToolTipText().find(L"name: al?ice\u00E9??\nmode: normal"));
     std::setlocale(LC_CTYPE, before.c_str());
+}
+
+TEST_F(RecordTest, RecordsComeOldestFirst) {
+    // Replays are named by their time: written in a scrambled order, listed
+    // in byte order whatever order the file system keeps.
+    const std::vector<std::string> times = {"1700000500", "1700000100", "1700000600", "1699999999",
+                                            "1700000300", "1700000200", "1700000400"};
+    for (const std::string& t : times) writeRecord(t + ".dat", 101, 0, 0, 60, "p" + t, 60);
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < dialog->getList()->getItemCount(); ++i)
+        listed.push_back(dynamic_cast<RecordItem*>(dialog->getList()->getItem(i))->fileName);
+    std::vector<std::string> expected;
+    for (const char* t : {"1699999999", "1700000100", "1700000200", "1700000300", "1700000400", "1700000500",
+                          "1700000600"})
+        expected.push_back(std::string(t) + ".dat");
+    EXPECT_EQ(expected, listed);
 }
 
 TEST_F(RecordTest, EmptyOrMissingFolderGivesEmptyList) {

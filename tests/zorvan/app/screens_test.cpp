@@ -207,6 +207,35 @@ TEST_F(MatchTest, PausePanelMenuSendsResumeAndEnd) {
     EXPECT_EQ(NMessage::END, client->sent.back().getType());
 }
 
+TEST_F(MatchTest, ExitAsksOneQuestionAtATime) {
+    openPausePanel();
+    step();
+    PausePanel* pause = getScreens().pausePanel;
+    ASSERT_NE(nullptr, pause);
+    auto confirmations = [] {
+        int n = 0;
+        for (ovo::Window* child : getScreens().topLayer->getChildren())
+            n += dynamic_cast<ovo::ConfirmDialog*>(child) != nullptr;
+        return n;
+    };
+    ovo::Window* exit = findButton(pause->getMenu(), L"exit");
+    click(exit);
+    click(exit);
+    step();
+    EXPECT_EQ(1, confirmations());
+
+    // Cancel closes it; the match goes on and a new click asks again.
+    auto* confirm = findChildOf<ovo::ConfirmDialog>(getScreens().topLayer);
+    ASSERT_NE(nullptr, confirm);
+    click(confirm->getCancelButton());
+    step();
+    EXPECT_EQ(0, confirmations());
+    EXPECT_TRUE(client->sent.empty());
+    click(exit);
+    step();
+    EXPECT_EQ(1, confirmations());
+}
+
 TEST_F(MatchTest, PauseOverlayFadesInAndOutWithinPointFour) {
     openPausePanel();
     PausePanel* pause = getScreens().pausePanel;

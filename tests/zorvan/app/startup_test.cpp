@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +55,27 @@ TEST_F(UpdaterTest, NothingToInstallChangesNothing) {
     write("updater.exe", "old");
     zorvan::installNewUpdater(dir.string());
     EXPECT_EQ("old", read("updater.exe"));
+}
+
+// The tests run in the build folder, which is laid out as the game's own.
+TEST(BuildFolderTest, HoldsTheProgramAndTheRecordFolder) {
+    EXPECT_TRUE(fs::is_regular_file("zorvan"));
+    EXPECT_TRUE(fs::is_directory("resource"));
+    EXPECT_TRUE(fs::is_directory("record"));  // the replays go there
+}
+
+TEST_F(UpdaterTest, AStartWithoutADisplayFailsWithAnError) {
+    const fs::path program = fs::absolute("zorvan");
+    ASSERT_TRUE(fs::is_regular_file(program));
+    // A display number that no server has.
+    const std::string command = "cd '" + dir.string() + "' && DISPLAY=:4097 SDL_VIDEODRIVER=x11 "
+                                "SDL_AUDIODRIVER=dummy '" + program.string() + "' >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(0, WEXITSTATUS(status));
+    const std::string err = read("err.txt");
+    EXPECT_EQ(0u, err.find("error: ")) << err;
+    EXPECT_FALSE(fs::exists(dir / "config"));  // nothing was saved
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "fixtures/SizeLimit.h"
+#include "platform/FileSystem.h"
 #include "zorvan/core/Config.h"
 
 namespace {
@@ -173,4 +176,39 @@ TEST(ConfigAccess, DefaultUntilInstalled) {
     zorvan::setConfig(&mine);
     EXPECT_EQ(zorvan::getConfig().scoreName, "mine");
     zorvan::setConfig(nullptr);
+}
+
+TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileWholeAndSaysSo) {
+    zorvan::Config a(path);
+    a.scoreName = "keepme";
+    a.save();
+    const std::string before = read();
+    ASSERT_NE(before.find("scorename=keepme"), std::string::npos);
+
+    // The new text is longer than the file may grow: the write fails part-way.
+    const fixtures::LimitedRun run = fixtures::runWithFileSizeLimit(100, [&] {
+        zorvan::Config b(path);
+        b.scoreName = "lost";
+        b.save();
+        return 0;
+    });
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(read(), before);
+    EXPECT_NE(run.stderrText.find("error: the settings were not saved"), std::string::npos) << run.stderrText;
+
+    // No temporary file is left beside it.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::string base = path.substr(path.rfind('/') + 1);
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::listDirectory(folder, names));
+    for (const std::string& name : names) EXPECT_NE(name.rfind(base + ".tmp", 0), 0u) << name;
+}
+
+TEST_F(ConfigFile, ASaveIntoAMissingFolderSaysSoAndMakesNothing) {
+    zorvan::Config c(path + ".missing/config");
+    ::testing::internal::CaptureStderr();
+    c.save();
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(text.find("error: the settings were not saved"), std::string::npos) << text;
+    EXPECT_FALSE(platform::isDirectory(path + ".missing"));
 }

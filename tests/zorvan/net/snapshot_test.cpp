@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/SizeLimit.h"
 #include "ulk/Scheduler.h"
 #include "ulk/bbuffer.h"
 #include "ulk/gzbstream.h"
@@ -225,11 +226,26 @@ TEST_F(SnapshotTest, ReplayFileAtTheEndOfALocalMatch) {
     fs::current_path(dir);
 
     game = startScene(10);
-    // Without the folder nothing is written and nothing is raised.
+    // Without the folder nothing is written and nothing is raised, but the
+    // player is told.
+    ::testing::internal::CaptureStderr();
     game->writeRecord();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("error: the replay was not saved"), std::string::npos) << told;
+    EXPECT_NE(told.find("record/"), std::string::npos) << told;
     EXPECT_TRUE(fs::is_empty(dir));
     fs::create_directory("record");
     for (int f = 0; f < 90; ++f) stepScene(*game);
+
+    // A write cut short (a full disk) leaves no empty or partial file.
+    const fixtures::LimitedRun cut = fixtures::runWithFileSizeLimit(16, [&] {
+        game->writeRecord();
+        return 0;
+    });
+    EXPECT_EQ(0, cut.status);
+    EXPECT_NE(cut.stderrText.find("error: the replay was not saved"), std::string::npos) << cut.stderrText;
+    EXPECT_TRUE(fs::is_empty("record"));
+
     game->writeRecord();
 
     std::vector<fs::path> files(fs::directory_iterator("record"), fs::directory_iterator());

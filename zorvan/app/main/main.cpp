@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
     try {
         zorvan::createApp(argc, argv)->run();
     } catch (const std::exception& e) {
+        // A start that failed (no display, no audio, no font) is reported
+        // as a failure to whoever started the game.
         platform::reportError(e.what());
+        return 1;
     }
     return 0;
 }
