@@ -44,7 +44,7 @@ public:
     // The shared "cube" model under the model matrix instead of the built
     // box; the ship sets material and emission around it.
     void drawBox() override {
-        IVertexBufferObject* cube = cubeModel();
+        boost::intrusive_ptr<IVertexBufferObject> cube = cubeModel();
         ulk::ModelviewMatrixSaver saved;
         glMultMatrixf(this->getMatrix().m);
         cube->bind();
@@ -67,19 +67,14 @@ public:
     float radius;
 
 private:
-    // Looked up once and kept as a plain pointer: the resource manager owns
-    // the buffer and keeps it for the whole run. A new manager (only tests
-    // make more than one) is asked again.
-    static IVertexBufferObject* cubeModel() {
-        static IResource* from = nullptr;
-        static IVertexBufferObject* cube = nullptr;
+    // Asked of the resource manager at every draw: few objects draw this way,
+    // and a cached pointer would outlive a manager that tests replace (a new
+    // one can reuse the old one's address).
+    static boost::intrusive_ptr<IVertexBufferObject> cubeModel() {
         IResource* resource = getActorResource();
         if (!resource) throw Error("HavePointCollision::drawBox() : no resource manager");
-        if (resource != from || !cube) {
-            cube = resource->getVertexBuffer("cube").get();
-            from = resource;
-            if (!cube) throw Error("HavePointCollision::drawBox() : no cube model");
-        }
+        boost::intrusive_ptr<IVertexBufferObject> cube = resource->getVertexBuffer("cube");
+        if (!cube) throw Error("HavePointCollision::drawBox() : no cube model");
         return cube;
     }
 };

@@ -248,9 +248,8 @@ Player::Player(ulk::bistream& in)
 
 void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
-    // Asking for the markers' drawer makes one when there is none: only a
-    // ship with locks may ask, or a restored match holds an object more
-    // than the one it was written from.
+    // The drawer is looked up only when there are markers to find: making
+    // one here would give this machine an object the writer did not have.
     LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();

@@ -37,6 +37,11 @@ void raiseObjectIdCounter(uint32_t readId) {
     if (next > objectIdCounter) objectIdCounter = next;
 }
 
+uint32_t getObjectIdCounter() { return objectIdCounter; }
+void setObjectIdCounter(uint32_t value) { objectIdCounter = value; }
+uint32_t getGroupCounter() { return groupCounter; }
+void setGroupCounter(uint32_t value) { groupCounter = value; }
+
 void raiseGroupCounter(uint32_t readGroup) {
     const uint32_t next = readGroup + 1;
     if (next > groupCounter) groupCounter = next;

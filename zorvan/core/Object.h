@@ -47,6 +47,12 @@ uint32_t nextGroupId();
 // group was read from a stream.
 void raiseObjectIdCounter(uint32_t readId);
 void raiseGroupCounter(uint32_t readGroup);
+// The counters as they stand, and set outright: a machine that joins a
+// match takes the host's, so that both hand out the same ids from then on.
+uint32_t getObjectIdCounter();
+void setObjectIdCounter(uint32_t value);
+uint32_t getGroupCounter();
+void setGroupCounter(uint32_t value);
 
 // printf-style formatting for describe lines.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

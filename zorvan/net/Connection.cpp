@@ -21,7 +21,7 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 }
 
 Connection::Connection(boost::asio::ip::tcp::socket&& socket)
-    : fd_(-1), shut_(false), timeoutMs_(-1), buffer_(kBufferBytes), begin_(0), end_(0), consumed_(0),
+    : fd_(-1), shut_(false), timeoutMs_(-1), writeTimeoutMs_(-1), buffer_(kBufferBytes), begin_(0), end_(0), consumed_(0),
       failed_(false) {
     boost::system::error_code ec;
     socket.non_blocking(false, ec);
@@ -55,14 +55,24 @@ void Connection::writeAll(const void* data, std::size_t n) {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
         if (fd_ < 0 || shut_.load()) throw NetworkError("connection closed");
-        const ssize_t sent = ::send(fd_, p, n, MSG_NOSIGNAL);
+        if (writeTimeoutMs_ >= 0) {
+            pollfd pfd{fd_, POLLOUT, 0};
+            const int ready = ::poll(&pfd, 1, writeTimeoutMs_);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                throw NetworkError("connection timed out");
+            }
+        }
+        const ssize_t sent = ::send(fd_, p, n, MSG_NOSIGNAL | (writeTimeoutMs_ >= 0 ? MSG_DONTWAIT : 0));
         if (sent < 0) {
-            if (errno == EINTR) continue;
-            error_ = std::strerror(errno);
-            throw NetworkError(error_);
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            // Reads keep their own error text: a write may run on another
+            // thread than the reads.
+            throw NetworkError(std::strerror(errno));
         }
         p += sent;
         n -= static_cast<std::size_t>(sent);
+        sent_ += static_cast<uint64_t>(sent);
     }
 }
 
@@ -100,6 +110,7 @@ bool Connection::fill() {
     }
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
+    received_ += static_cast<uint64_t>(got);
     return true;
 }
 
@@ -132,6 +143,23 @@ bool Connection::readLine(std::string& line, std::size_t maxBytes) {
         if (line.size() >= maxBytes) return false;
         line.push_back(c);
     }
+}
+
+bool Connection::waitReadable(int wakeFd, int32_t timeoutMs) {
+    if (begin_ < end_) return true;
+    if (fd_ < 0 || shut_.load() || failed_) return true;  // the read reports it
+    pollfd pfd[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int ready = ::poll(pfd, wakeFd >= 0 ? 2 : 1, timeoutMs);
+    if (ready <= 0) return false;
+    return (pfd[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+int32_t Connection::getRoundTimeMs() const {
+    if (fd_ < 0) return -1;
+    tcp_info info{};
+    socklen_t size = sizeof(info);
+    if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return -1;
+    return static_cast<int32_t>((info.tcpi_rtt + 999) / 1000);
 }
 
 void Connection::shutdown() {

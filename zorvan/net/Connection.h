@@ -13,9 +13,9 @@
 namespace zorvan {
 
 // One TCP connection as a byte stream: buffered reads that give up after an
-// optional timeout, whole-buffer writes. Reads and writes belong to one
-// thread at a time; shutdown() may come from any thread and makes a blocked
-// read or write on the owning thread fail at once.
+// optional timeout, whole-buffer writes. Reads belong to one thread at a
+// time and writes to one thread at a time (the two may differ); shutdown()
+// may come from any thread and makes a blocked read or write fail at once.
 class Connection : public ulk::bistream {
 public:
     // Takes the socket over; TCP no-delay is switched on.
@@ -31,6 +31,19 @@ public:
     // Milliseconds a read waits for data before it fails; negative waits
     // for ever.
     void setReadTimeout(int32_t milliseconds) { timeoutMs_ = milliseconds; }
+    // Milliseconds a write may wait for room in a peer that does not read;
+    // negative waits for ever.
+    void setWriteTimeout(int32_t milliseconds) { writeTimeoutMs_ = milliseconds; }
+
+    // Waits until a read would find data (buffered or on the socket) or the
+    // wake descriptor (when not negative) becomes readable, at most
+    // timeoutMs. True when data waits to be read.
+    bool waitReadable(int wakeFd, int32_t timeoutMs);
+    // Bytes already read from the socket and not yet taken.
+    bool hasBufferedData() const { return begin_ < end_; }
+    // The kernel's smoothed round time of the connection, in milliseconds
+    // rounded up; -1 when unknown.
+    int32_t getRoundTimeMs() const;
 
     // Every byte, or NetworkError with the connection's error.
     void writeAll(const void* data, std::size_t n);
@@ -43,7 +56,10 @@ public:
     void shutdown();
     void close();
     bool isOpen() const { return fd_ >= 0 && !shut_.load(); }
-    // Why the last read or write failed.
+    // Bytes written and read so far (any thread may ask).
+    uint64_t getBytesSent() const { return sent_.load(); }
+    uint64_t getBytesReceived() const { return received_.load(); }
+    // Why the last read failed.
     const std::string& getErrorText() const { return error_; }
 
     bool read(void* buffer, int32_t n) override;
@@ -63,12 +79,15 @@ private:
     int fd_;
     std::atomic<bool> shut_;
     int32_t timeoutMs_;
+    int32_t writeTimeoutMs_;
     std::vector<char> buffer_;
     std::size_t begin_;
     std::size_t end_;
     int64_t consumed_;
     bool failed_;
     std::string error_;
+    std::atomic<uint64_t> sent_{0};
+    std::atomic<uint64_t> received_{0};
 };
 
 }  // namespace zorvan

@@ -9,6 +9,8 @@
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/GameObject.h"
+#include "zorvan/core/Object.h"
 #include "zorvan/core/ShellServices.h"
 #include "zorvan/core/StreamCheck.h"
 #include "zorvan/net/Connection.h"
@@ -42,6 +44,12 @@ void rejected(const MessageList& messages) {
 
 std::string playersComment(size_t count) { return std::to_string(count) + "players"; }
 
+using Clock = std::chrono::steady_clock;
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 bool isNetworkClient() {
@@ -57,6 +65,7 @@ InputClientIP::InputClientIP()
 
 InputClientIP::~InputClientIP() {
     stop_ = true;
+    wake_.signal();
     if (connection_) connection_->shutdown();
     join();
     if (connection_) connection_->close();
@@ -98,8 +107,30 @@ void InputClientIP::start() {
 }
 
 void InputClientIP::run() {
+    // Both directions at once: a batch goes out as soon as something waits
+    // to be sent (or as a heartbeat), and whatever the server sends is read
+    // when it comes; the thread sleeps on the socket and its wake event.
     try {
+        connection_->setReadTimeout(kSilentTimeoutMs);
+        connection_->setWriteTimeout(kSilentTimeoutMs);
+        int64_t lastRead = nowMs();
+        int64_t lastSent = 0;
         while (!stop_.load()) {
+            const int64_t now = nowMs();
+            const int64_t wait = std::max<int64_t>(0, std::min(lastSent + kHeartbeatMs - now, lastRead + kSilentTimeoutMs - now));
+            const bool readable = connection_->waitReadable(wake_.getFd(), static_cast<int32_t>(wait));
+            wake_.clear();
+            if (stop_.load()) break;
+            if (readable) {
+                receiveMessages(*connection_, scratch_);
+                lastRead = nowMs();
+                for (const NMessage& m : scratch_)
+                    if (m.getType() == NMessage::END) stop_ = true;
+                queueReceived(scratch_);
+                scratch_.clear();
+            } else if (nowMs() - lastRead >= kSilentTimeoutMs) {
+                throw NetworkError("connection timed out");
+            }
             MessageList batch;
             {
                 std::lock_guard<std::mutex> guard(sendLock_);
@@ -108,15 +139,13 @@ void InputClientIP::run() {
                 if (batch.size() > kMaxBatchMessages) {
                     outgoing_.assign(batch.begin() + kMaxBatchMessages, batch.end());
                     batch.resize(kMaxBatchMessages);
+                    wake_.signal();
                 }
             }
-            // Sent even when empty: the round's heartbeat.
-            sendMessages(batch, *connection_);
-            receiveMessages(*connection_, scratch_);
-            for (const NMessage& m : scratch_)
-                if (m.getType() == NMessage::END) stop_ = true;
-            queueReceived(scratch_);
-            scratch_.clear();
+            if (!batch.empty() || nowMs() - lastSent >= kHeartbeatMs) {
+                sendMessages(batch, *connection_);
+                lastSent = nowMs();
+            }
         }
     } catch (const std::exception&) {
         std::lock_guard<std::recursive_mutex> guard(receiveLock_);
@@ -127,12 +156,21 @@ void InputClientIP::run() {
 }
 
 void InputClientIP::writeSessions(ulk::bostream& out) const {
-    BaseInputClient::writeSessions(out);
+    // Pending sessions go with the active ones: their start frame, still
+    // ahead of the snapshot's frame, tells the reader which they are.
+    SessionMap entered = pending_;
+    for (const auto& entry : sessions_) entered[entry.first] = entry.second;
+    writeSessionMap(out, entered);
     writeSessionMap(out, departed_);
     ulk::writeInt32(out, delay_);
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
     ulk::writeInt32(out, static_cast<uint32_t>(received_.size()));
     for (const NMessage& m : received_) writeMessage(out, m);
+    // The object id and group counters: a joiner takes them over once the
+    // whole match is read, so that both hand out the same ids from then on
+    // (the ids read only tell the largest live one).
+    ulk::writeInt32(out, getObjectIdCounter());
+    ulk::writeInt32(out, getGroupCounter());
 }
 
 void InputClientIP::readSessions(ulk::bistream& in) {
@@ -157,9 +195,16 @@ void InputClientIP::readSessions(ulk::bistream& in) {
     } catch (const NetworkError& e) {
         throw Error(std::string("InputClientIP::readSessions() : ") + e.what());
     }
+    uint32_t idCounter = 0, groupCounter = 0;
+    ulk::readInt32(in, idCounter);
+    ulk::readInt32(in, groupCounter);
+    checkRead(in, "InputClientIP::readSessions()");
     for (const auto& s : active) addSession(s);
     for (const auto& s : departed) departed_[s->getSID()] = s;
     delay_ = delay;
+    restoredCounters_ = {idCounter, groupCounter};
+    for (const NMessage& m : messages)
+        if (m.getType() == NMessage::LEAVE) leaving_.insert(static_cast<int32_t>(m.getSender()));
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
     received_.insert(received_.end(), messages.begin(), messages.end());
 }
@@ -167,6 +212,7 @@ void InputClientIP::readSessions(ulk::bistream& in) {
 void InputClientIP::writeReplay(ulk::bostream& out) const {
     SessionMap all = departed_;
     for (const auto& entry : sessions_) all[entry.first] = entry.second;
+    for (const auto& entry : pending_) all[entry.first] = entry.second;
     ulk::writeInt32(out, static_cast<uint32_t>(all.size()));
     for (const auto& entry : all) entry.second->writeReplay(out);
 }
@@ -182,6 +228,9 @@ void InputClientIP::queueReceived(const MessageList& messages) {
     received_.insert(received_.end(), messages.begin(), messages.end());
 }
 
+uint64_t InputClientIP::getBytesSent() const { return connection_ ? connection_->getBytesSent() : 0; }
+uint64_t InputClientIP::getBytesReceived() const { return connection_ ? connection_->getBytesReceived() : 0; }
+
 MessageList InputClientIP::getOutgoing() const {
     std::lock_guard<std::mutex> guard(sendLock_);
     return outgoing_;
@@ -194,15 +243,67 @@ size_t InputClientIP::getReceivedCount() const {
 
 void InputClientIP::sendMessage(const NMessage& message) {
     if (message.getType() == NMessage::INPUT && !findActiveSession(localSID_)) return;
-    std::lock_guard<std::mutex> guard(sendLock_);
-    outgoing_.push_back(message);
+    {
+        std::lock_guard<std::mutex> guard(sendLock_);
+        outgoing_.push_back(message);
+    }
+    wake_.signal();
+}
+
+Session* InputClientIP::findPendingSession(int32_t sid) const {
+    auto it = pending_.find(sid);
+    return it == pending_.end() ? nullptr : it->second.get();
+}
+
+void InputClientIP::settlePending() {
+    IGame* game = getCurrentGame();
+    if (!game) return;
+    const int32_t frame = game->getFrame();
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->second->getStartFrame() > frame) {
+            pending_[it->first] = it->second;
+            it = sessions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->second->getStartFrame() <= frame) {
+            sessions_[it->first] = it->second;
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InputClientIP::sendState(const MessageList& queue) {
+    IGame* game = getCurrentGame();
+    if (!game) return;
+    MessageList saved;
+    saved.swap(received_);
+    received_ = queue;
+    Serializer snapshot;
+    try {
+        game->serialize(snapshot);
+    } catch (...) {
+        received_.swap(saved);
+        throw;
+    }
+    received_.swap(saved);
+    sendMessage(NMessage::makeState(snapshot, static_cast<uint32_t>(game->getFrame())));
 }
 
 void InputClientIP::flush() {
     std::lock_guard<std::recursive_mutex> guard(receiveLock_);
     IGame* game = getCurrentGame();
     if (auto server = getInputServer()) server->setHostState(game != nullptr, game ? game->getFrame() : 0, localSID_);
+    settlePending();
 
+    if (stateRequested_) {
+        stateRequested_ = false;
+        sendState(received_);
+    }
     MessageList queue;
     queue.swap(received_);
     std::set<uint32_t> disconnected;
@@ -221,6 +322,13 @@ void InputClientIP::flush() {
             throw;
         }
         if (!done) kept.push_back(queue[i]);
+        if (stateRequested_) {
+            // The snapshot is taken at the QUERY: everything relayed before
+            // it is applied or queued in it, and what follows reaches the
+            // joiner on its own connection, so nothing is applied twice.
+            stateRequested_ = false;
+            sendState(kept);
+        }
     }
     // A joiner that disconnected before its entry frame never enters.
     kept.erase(std::remove_if(kept.begin(), kept.end(),
@@ -231,20 +339,13 @@ void InputClientIP::flush() {
     // Messages a restored snapshot brought (readSessions) follow.
     kept.insert(kept.end(), received_.begin(), received_.end());
     received_.swap(kept);
-
-    if (stateRequested_) {
-        stateRequested_ = false;
-        game = getCurrentGame();
-        if (game) {
-            Serializer snapshot;
-            game->serialize(snapshot);
-            sendMessage(NMessage::makeState(snapshot, static_cast<uint32_t>(game->getFrame())));
-        }
-    }
+    settlePending();
 }
 
 bool InputClientIP::anyStarving() const {
     for (const auto& entry : sessions_) {
+        // A leaver sends no more words: its stream keeps its last one.
+        if (leaving_.count(entry.first)) continue;
         const InputStream& stream = *entry.second->getStream();
         if (stream.getCursor() >= stream.getWordCount()) return true;
     }
@@ -313,21 +414,29 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             return true;
         case NMessage::ENTRY: {
             if (game) {
-                if (frameBound(m.getEntryFrame(), "NMessage::ENTRY") == Bound::Keep) return false;
+                // Taken in the message order (only a passed frame is an
+                // error): its padding follows the delay of that point, and
+                // the words and delay changes that follow reach its stream
+                // on every machine alike, however far each machine is.
+                frameBound(m.getEntryFrame(), "NMessage::ENTRY");
             } else if (started_ && isHosting()) {
                 // A lobby newcomer after the start: it needs the START too.
                 settings_.delay = delay_;
                 sendMessage(NMessage::makeStart(settings_));
             }
-            if (findSession(sid)) return true;
+            if (findSession(sid) || findPendingSession(sid)) return true;
             boost::intrusive_ptr<Session> session = new Session(sid, new InputStream(), m.getName(), m.getColor());
-            addSession(session);
             if (services) services->addChatMessage("# " + m.getName() + " join");
             if (game) {
                 session->setStartFrame(static_cast<int32_t>(m.getEntryFrame()));
                 session->setJoinFrame(-1);
                 for (int32_t i = 0; i < delay_; ++i) session->getStream()->push(0);
+                if (session->getStartFrame() > game->getFrame())
+                    pending_[sid] = session;
+                else
+                    addSession(session);
             } else {
+                addSession(session);
                 if (services) services->playSound("charge1.wav", 6);
                 session->getStream()->getWords().assign(static_cast<size_t>(settings_.delay), 0);
                 if (isHosting()) registerServer(playersComment(sessions_.size()));
@@ -339,9 +448,21 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             return true;
         case NMessage::DISCONNECT: {
             if (services) services->removeWaitingPlayer(sid);
+            if (game && !findSession(sid)) {
+                if (Session* p = findPendingSession(sid)) {
+                    if (services) services->addChatMessage("# " + p->getName() + " disconnected");
+                    // With its LEAVE known, the LEAVE frame decides on every
+                    // machine; without, it never enters.
+                    if (!leaving_.count(sid)) pending_.erase(sid);
+                }
+                return true;
+            }
             auto it = sessions_.find(sid);
             if (it == sessions_.end()) return true;
             if (services) services->addChatMessage("# " + it->second->getName() + " disconnected");
+            // During a match the LEAVE frame takes the session out, so that
+            // its stream stops at one frame on every machine.
+            if (game && leaving_.count(sid)) return true;
             auto session = it->second;
             sessions_.erase(it);
             if (game)
@@ -351,7 +472,8 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             return true;
         }
         case NMessage::START: {
-            if (started_) return true;
+            // Once only, and never into a running match.
+            if (started_ || game) return true;
             GameSettings settings = settings_;
             m.getSettings(settings);
             // Every stream is padded with the delay: a delay no match uses
@@ -371,6 +493,8 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             } else {
                 sessions_.clear();
                 departed_.clear();
+                pending_.clear();
+                leaving_.clear();
             }
             return true;
         case NMessage::PAUSE:
@@ -387,6 +511,16 @@ bool InputClientIP::handleMessage(const NMessage& m) {
         }
         case NMessage::STATE:
             if (services) services->startGameFromStream(m.getBlob());
+            // A joiner comes into a started match: a START changes nothing.
+            if (IGame* restored = getCurrentGame()) {
+                started_ = true;
+                // Never below an id in play: those must stay unique.
+                uint32_t counter = restoredCounters_.first;
+                for (const GameObject* o : restored->getObjects()) counter = std::max(counter, o->getId());
+                setObjectIdCounter(counter);
+                setGroupCounter(restoredCounters_.second);
+            }
+            settlePending();
             sendMessage(NMessage::makeNotice("state restored"));
             return true;
         case NMessage::JOIN: {
@@ -401,17 +535,26 @@ bool InputClientIP::handleMessage(const NMessage& m) {
         }
         case NMessage::LEAVE: {
             const Bound b = frameBound(m.getFrame(), "NMessage::LEAVE");
-            if (b == Bound::Keep) return false;
+            if (b == Bound::Keep) {
+                leaving_.insert(sid);
+                return false;
+            }
+            leaving_.erase(sid);
             if (b == Bound::Apply) {
-                Session* s = nullptr;
                 auto it = departed_.find(sid);
-                if (it != departed_.end())
-                    s = it->second.get();
-                else
-                    s = findActiveSession(sid);
-                if (s) {
+                if (it != departed_.end()) {
                     game->removePlayer(sid);
-                    s->setLeaveFrame(static_cast<int32_t>(m.getFrame()));
+                    it->second->setLeaveFrame(static_cast<int32_t>(m.getFrame()));
+                } else if (Session* s = findActiveSession(sid)) {
+                    boost::intrusive_ptr<Session> session(s);
+                    game->removePlayer(sid);
+                    session->setLeaveFrame(static_cast<int32_t>(m.getFrame()));
+                    // Its stream stops here, on every machine at this frame.
+                    sessions_.erase(sid);
+                    departed_[sid] = session;
+                } else {
+                    // Gone before its entry frame: it never enters.
+                    pending_.erase(sid);
                 }
             }
             return true;
@@ -420,7 +563,9 @@ bool InputClientIP::handleMessage(const NMessage& m) {
             if (Session* s = findActiveSession(sid)) s->setResponseTime(static_cast<int32_t>(m.getValue()));
             return true;
         case NMessage::INPUT:
-            if (Session* s = findActiveSession(sid)) {
+            // Words for a session whose entry frame is still ahead are kept
+            // in its stream too: a machine behind the sender gets them all.
+            if (Session* s = findActiveSession(sid) ? findActiveSession(sid) : findPendingSession(sid)) {
                 s->getStream()->push(m.getInputWord());
                 s->setFrameTime(static_cast<int32_t>(m.getFrameTime()));
             }
@@ -433,11 +578,14 @@ bool InputClientIP::handleMessage(const NMessage& m) {
                 services->addChatMessage(s->getName() + ": " + m.getText());
             return true;
         case NMessage::DELAY: {
-            if (m.getValue() > static_cast<uint32_t>(kMaxInputDelay)) return true;
+            // A delay of 0 would have every machine wait for words not yet made.
+            if (m.getValue() < 1 || m.getValue() > static_cast<uint32_t>(kMaxInputDelay)) return true;
             const int32_t old = delay_;
             delay_ = static_cast<int32_t>(m.getValue());
-            if (game)
+            if (game) {
                 for (const auto& entry : sessions_) entry.second->getStream()->adjustDelay(delay_ - old);
+                for (const auto& entry : pending_) entry.second->getStream()->adjustDelay(delay_ - old);
+            }
             return true;
         }
         default:

@@ -10,6 +10,7 @@
 #include "zorvan/net/BaseInputClient.h"
 #include "zorvan/net/Protocol.h"
 #include "zorvan/net/Thread.h"
+#include "zorvan/net/WakeEvent.h"
 
 namespace zorvan {
 
@@ -25,6 +26,10 @@ public:
     // Handshake reads give up after this (a join waits for the host's
     // snapshot meanwhile).
     static constexpr int32_t kHandshakeTimeoutMs = 15000;
+    // With nothing to send, the receive thread sends an empty batch this
+    // often; a server silent for kSilentTimeoutMs is taken for lost.
+    static constexpr int32_t kHeartbeatMs = 100;
+    static constexpr int32_t kSilentTimeoutMs = 5000;
 
     InputClientIP();
     // Stops and joins the receive thread, then closes the connection.
@@ -37,8 +42,9 @@ public:
     void start() override;
     void run() override;
 
-    // Active sessions in form A, departed sessions in form A, the delay,
-    // then the received queue in wire form.
+    // Active sessions (with those whose entry frame is still ahead) in form
+    // A, departed sessions in form A, the delay, the received queue in wire
+    // form, then the object id and group counters (uint32 each).
     void writeSessions(ulk::bostream& out) const override;
     void readSessions(ulk::bistream& in) override;
     // Active and departed sessions together in ascending SID, form B.
@@ -60,16 +66,28 @@ public:
     const GameSettings& getSettings() const { return settings_; }
     bool isStarted() const { return started_; }
     const SessionMap& getDepartedSessions() const { return departed_; }
+    // Sessions entered whose entry frame is still ahead: their streams take
+    // words and delay changes, but do not move yet.
+    const SessionMap& getPendingSessions() const { return pending_; }
     int32_t getPressure() const { return pressure_; }
     int32_t getCalm() const { return calm_; }
     // Messages waiting in the received queue.
     size_t getReceivedCount() const;
+    // Bytes this client's connection has sent and received (0 unconnected).
+    uint64_t getBytesSent() const;
+    uint64_t getBytesReceived() const;
     // A copy of the queue the next round sends.
     MessageList getOutgoing() const;
 
 private:
     void controlDelay();
     bool anyStarving() const;
+    // With a match: sessions whose entry frame is ahead wait among the
+    // pending ones, those whose frame has come are active.
+    void settlePending();
+    // The snapshot a joiner gets, with the given messages as its queue.
+    void sendState(const MessageList& queue);
+    Session* findPendingSession(int32_t sid) const;
 
     std::shared_ptr<Connection> connection_;
     mutable std::recursive_mutex receiveLock_;
@@ -79,6 +97,13 @@ private:
     MessageList outgoing_;
     MessageList handshake_;
     SessionMap departed_;
+    SessionMap pending_;
+    // Participants whose LEAVE is known: their streams get no more words
+    // and run until the LEAVE frame on every machine.
+    std::set<int32_t> leaving_;
+    // The object id and group counters of the last snapshot read.
+    std::pair<uint32_t, uint32_t> restoredCounters_{0, 0};
+    WakeEvent wake_;
     std::atomic<bool> stop_;
     int32_t localSID_;
     int32_t delay_;

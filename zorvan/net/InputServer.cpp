@@ -1,5 +1,8 @@
 #include "zorvan/net/InputServer.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -7,6 +10,7 @@
 
 #include "ulk/IOService.h"
 #include "zorvan/core/Error.h"
+#include "zorvan/core/GameSettings.h"
 #include "zorvan/net/Connection.h"
 #include "zorvan/net/NetServices.h"
 #include "zorvan/net/ServerList.h"
@@ -75,9 +79,9 @@ bool isHosting() { return getInputServer() != nullptr; }
 // ---- Client ----
 
 InputServer::Client::Client(int32_t sid, const std::string& name, const ulk::vector4& color,
-                            const std::shared_ptr<Connection>& connection)
+                            const std::shared_ptr<Connection>& connection, InputServer* server)
     : connection_(connection), sid_(sid), name_(name), color_(color), stop_(false), closed_(false),
-      responseTime_(0) {}
+      responseTime_(0), server_(server), expectingState_(false), hasState_(false) {}
 
 InputServer::Client::~Client() {
     close();
@@ -87,36 +91,60 @@ InputServer::Client::~Client() {
 void InputServer::Client::close() {
     stop_ = true;
     connection_->shutdown();
+    wake_.signal();
 }
 
 void InputServer::Client::post(const NMessage& message) {
-    std::lock_guard<std::mutex> guard(sendLock_);
-    outgoing_.push_back(message);
+    {
+        std::lock_guard<std::mutex> guard(sendLock_);
+        outgoing_.push_back(message);
+    }
+    wake_.signal();
 }
 
 void InputServer::Client::postBatch(const MessageList& messages) {
     bool overflow = false;
+    bool added = false;
     {
         std::lock_guard<std::mutex> guard(sendLock_);
-        pings_.clear();
         for (const NMessage& m : messages) {
-            if (m.getType() == NMessage::PING)
-                pings_.push_back(m);
-            else
+            if (m.getType() == NMessage::PING) {
+                // Only the latest round time of each connection waits.
+                auto same = std::find_if(pings_.begin(), pings_.end(),
+                                         [&](const NMessage& p) { return p.getSender() == m.getSender(); });
+                if (same != pings_.end())
+                    *same = m;
+                else
+                    pings_.push_back(m);
+            } else {
                 outgoing_.push_back(m);
+                added = true;
+            }
         }
         overflow = outgoing_.size() > kMaxOutgoing;
     }
-    if (overflow) close();
+    if (overflow)
+        close();
+    else if (added)
+        wake_.signal();
+}
+
+bool InputServer::Client::hasOutgoing() {
+    std::lock_guard<std::mutex> guard(sendLock_);
+    return !outgoing_.empty();
 }
 
 void InputServer::Client::takeReceived(MessageList& list) {
     std::lock_guard<std::mutex> guard(receiveLock_);
-    for (const NMessage& m : received_)
-        // A snapshot is only ever taken by a join; a late or unasked one is
-        // never relayed to the participants.
-        if (m.getType() != NMessage::STATE) list.push_back(m);
+    list.insert(list.end(), received_.begin(), received_.end());
     received_.clear();
+}
+
+void InputServer::Client::expectState() {
+    std::lock_guard<std::mutex> guard(receiveLock_);
+    expectingState_ = true;
+    hasState_ = false;
+    state_ = NMessage();
 }
 
 bool InputServer::Client::waitMessage(NMessage& state, int32_t timeoutMs) {
@@ -124,16 +152,20 @@ bool InputServer::Client::waitMessage(NMessage& state, int32_t timeoutMs) {
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(receiveLock_);
-            for (auto it = received_.begin(); it != received_.end(); ++it) {
-                if (it->getType() == NMessage::STATE) {
-                    state = *it;
-                    received_.erase(it);
-                    return true;
-                }
+            if (hasState_) {
+                state = state_;
+                state_ = NMessage();
+                hasState_ = false;
+                expectingState_ = false;
+                return true;
             }
         }
-        if (closed_.load() || nowMs() >= deadline) return false;
-        sleepMs(5);
+        if (closed_.load() || stop_.load() || nowMs() >= deadline) {
+            std::lock_guard<std::mutex> guard(receiveLock_);
+            expectingState_ = false;
+            return false;
+        }
+        sleepMs(2);
     }
 }
 
@@ -141,6 +173,8 @@ void InputServer::Client::receive() {
     receiveMessages(*connection_, scratch_);
     bool ending = false;
     MessageList kept;
+    NMessage state;
+    bool gotState = false;
     for (NMessage& m : scratch_) {
         m.setSender(static_cast<uint32_t>(sid_));
         const uint32_t type = m.getType();
@@ -149,57 +183,145 @@ void InputServer::Client::receive() {
             continue;
         }
         if (isServerOnly(type)) continue;
+        if (type == NMessage::STATE) {
+            // A snapshot is only ever taken by a join; a late or unasked
+            // one is never relayed nor kept.
+            state = m;
+            gotState = true;
+            continue;
+        }
         kept.push_back(m);
     }
     scratch_.clear();
     if (ending) stop_ = true;
-    std::lock_guard<std::mutex> guard(receiveLock_);
-    received_.insert(received_.end(), kept.begin(), kept.end());
+    {
+        std::lock_guard<std::mutex> guard(receiveLock_);
+        received_.insert(received_.end(), kept.begin(), kept.end());
+        if (gotState && expectingState_ && !hasState_) {
+            state_ = state;
+            hasState_ = true;
+        }
+    }
+    if (server_ && !kept.empty()) server_->wakeFlusher();
 }
 
 void InputServer::Client::sendPending() {
-    std::lock_guard<std::mutex> guard(sendLock_);
-    outgoing_.insert(outgoing_.end(), pings_.begin(), pings_.end());
     MessageList batch;
-    batch.swap(outgoing_);
-    // No batch larger than a reader takes: the rest goes with the next round.
-    if (batch.size() > kMaxBatchMessages) {
-        outgoing_.assign(batch.begin() + kMaxBatchMessages, batch.end());
-        batch.resize(kMaxBatchMessages);
+    {
+        std::lock_guard<std::mutex> guard(sendLock_);
+        batch.swap(outgoing_);
+        // Each PING goes once.
+        batch.insert(batch.end(), pings_.begin(), pings_.end());
+        pings_.clear();
+        // No batch larger than a reader takes: the rest goes with the next round.
+        if (batch.size() > kMaxBatchMessages) {
+            outgoing_.assign(batch.begin() + kMaxBatchMessages, batch.end());
+            batch.resize(kMaxBatchMessages);
+        }
     }
+    // Written without any lock held: a peer that does not read blocks
+    // only this connection's thread, and the flushes that fill its queue
+    // cut it off at the bound.
     sendMessages(batch, *connection_);
 }
 
-void InputServer::Client::run() {
+void InputServer::Client::writeLoop() {
     try {
         while (!stop_.load()) {
-            const int64_t t0 = nowMs();
+            if (answerDue_.exchange(false) || hasOutgoing()) {
+                sendPending();
+                continue;
+            }
+            pollfd pfd{wake_.getFd(), POLLIN, 0};
+            ::poll(&pfd, wake_.getFd() >= 0 ? 1 : 0, 100);
+            wake_.clear();
+        }
+    } catch (const std::exception&) {
+    }
+    // A failed write ends the connection; the round loop sees it at once.
+    close();
+}
+
+void InputServer::Client::run() {
+    const int32_t silent = server_ ? server_->getSilentTimeout() : kSilentTimeoutMs;
+    connection_->setReadTimeout(silent);
+    connection_->setWriteTimeout(silent);
+    // What the flushes gave it while its admission finished goes first.
+    std::thread writer([this] { writeLoop(); });
+    try {
+        int64_t lastRead = nowMs();
+        while (!stop_.load()) {
+            const int64_t left = lastRead + silent - nowMs();
+            if (!connection_->waitReadable(-1, static_cast<int32_t>(std::max<int64_t>(left, 0)))) {
+                if (nowMs() - lastRead >= silent) break;  // silent: cut off, the next flush tells the others
+                continue;
+            }
+            if (stop_.load()) break;
             receive();
-            sendPending();
-            const int64_t t = nowMs() - t0;
-            responseTime_ = static_cast<int32_t>(t);
-            if (t == 0) sleepMs(1);
+            lastRead = nowMs();
+            // Every batch is answered, even when nothing waits.
+            answerDue_ = true;
+            wake_.signal();
+            const int32_t rtt = connection_->getRoundTimeMs();
+            if (rtt >= 0) responseTime_ = rtt;
         }
     } catch (const std::exception&) {
         // Any failure ends this connection; the next flush tells the others.
     }
+    close();
+    writer.join();
     closed_ = true;
     connection_->close();
+    if (server_) server_->wakeFlusher();
 }
 
 // ---- Flusher ----
 
 InputServer::Flusher::~Flusher() {
     stop_ = true;
+    server_->wakeFlusher();
     join();
 }
 
 void InputServer::Flusher::run() {
     while (!stop_.load()) {
-        const int64_t t0 = nowMs();
         server_->flush();
-        if (nowMs() - t0 < 1) sleepMs(1);
+        std::unique_lock<std::mutex> guard(server_->flushWakeLock_);
+        server_->flushWake_.wait_for(guard, std::chrono::milliseconds(1),
+                                     [&] { return server_->flushWanted_ || stop_.load(); });
+        server_->flushWanted_ = false;
     }
+}
+
+// ---- Admission ----
+
+InputServer::Admission::~Admission() {
+    cancel();
+    join();
+}
+
+void InputServer::Admission::cancel() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (connection_) connection_->shutdown();
+}
+
+void InputServer::Admission::run() {
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        connection = connection_;
+    }
+    try {
+        server_->acceptClient(connection);
+    } catch (const std::exception&) {
+    }
+    {
+        // Once admitted the connection belongs to its client; otherwise it
+        // closes as the last hold goes, here.
+        std::lock_guard<std::mutex> guard(lock_);
+        connection_.reset();
+    }
+    done_ = true;
 }
 
 // ---- InputServer ----
@@ -208,11 +330,18 @@ InputServer::InputServer() : InputServer(static_cast<uint16_t>(getConfiguredPort
 
 InputServer::InputServer(uint16_t port)
     : stop_(false), delay_(kInitialDelay), sidCounter_(0), port_(port), hostHasGame_(false), hostFrame_(0),
-      hostSID_(-1), stateTimeoutMs_(kStateTimeoutMs) {}
+      hostSID_(-1), stateTimeoutMs_(kStateTimeoutMs), silentTimeoutMs_(kSilentTimeoutMs), flushWanted_(false) {}
 
 InputServer::~InputServer() {
     stop();
     Thread::join();
+    {
+        std::lock_guard<std::mutex> guard(admissionLock_);
+        for (auto& a : admissions_) a->cancel();
+    }
+    // A join waiting for the host's snapshot ends when the host's client does.
+    closeAll();
+    reapAdmissions(true);
     closeAll();
     flusher_.reset();
     remover_.reset();
@@ -233,6 +362,23 @@ void InputServer::start() {
     Thread::start();
 }
 
+void InputServer::reapAdmissions(bool all) {
+    std::list<std::shared_ptr<Admission>> finished;
+    {
+        std::lock_guard<std::mutex> guard(admissionLock_);
+        for (auto it = admissions_.begin(); it != admissions_.end();) {
+            if (all || (*it)->isDone()) {
+                finished.push_back(*it);
+                it = admissions_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Joined outside the lock.
+    finished.clear();
+}
+
 void InputServer::run() {
     using boost::asio::ip::tcp;
     flusher_ = std::make_shared<Flusher>(this);
@@ -248,7 +394,14 @@ void InputServer::run() {
             continue;
         }
         auto connection = std::make_shared<Connection>(std::move(socket));
-        if (!stop_.load() && connection->isOpen()) acceptClient(connection);
+        reapAdmissions(false);
+        if (stop_.load() || !connection->isOpen()) continue;
+        std::lock_guard<std::mutex> guard(admissionLock_);
+        // Past the bound the connection is closed unread.
+        if (admissions_.size() >= kMaxAdmissions) continue;
+        auto admission = std::make_shared<Admission>(this, connection);
+        admissions_.push_back(admission);
+        admission->start();
     }
     remover_ = std::make_shared<Remover>();
     remover_->start();
@@ -277,6 +430,14 @@ void InputServer::closeAll() {
     // Each client joins its round loop as it goes, outside the lock.
 }
 
+void InputServer::wakeFlusher() {
+    {
+        std::lock_guard<std::mutex> guard(flushWakeLock_);
+        flushWanted_ = true;
+    }
+    flushWake_.notify_one();
+}
+
 void InputServer::setHostState(bool hasGame, int32_t frame, int32_t localSID) {
     hostFrame_ = frame;
     hostSID_ = localSID;
@@ -302,6 +463,7 @@ void InputServer::reject(Connection& connection, const std::string& text) {
 
 void InputServer::acceptClient(const std::shared_ptr<Connection>& connection) {
     connection->setReadTimeout(kHandshakeTimeoutMs);
+    connection->setWriteTimeout(kHandshakeTimeoutMs);
     MessageList batch;
     try {
         receiveMessages(*connection, batch);
@@ -342,12 +504,13 @@ int32_t InputServer::measureResponseTime(Connection& connection) {
 }
 
 void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>& connection) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
-        reject(*connection, "too many players (max: " + std::to_string(kMaxClients) + "players)");
+    const std::string tooMany = "too many players (max: " + std::to_string(kMaxClients) + "players)";
+    if (getClientCount() >= static_cast<size_t>(kMaxClients)) {
+        reject(*connection, tooMany);
         return;
     }
-    // A newcomer that does not answer within the bound is as lazy as a slow one.
+    // The round-time probe holds no lock: a newcomer that does not answer
+    // holds up only its own admission.
     connection->setReadTimeout(kLazyMs * 10);
     const int32_t t = measureResponseTime(*connection);
     if (t < 0) return;
@@ -356,39 +519,81 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
         return;
     }
     connection->setReadTimeout(-1);
-    const int32_t sid = ++sidCounter_;
-    const uint32_t usid = static_cast<uint32_t>(sid);
-    auto client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection);
-    clients_[sid] = client;
 
-    MessageList reply{NMessage::makeAccept(usid)};
-    if (hostHasGame_.load()) {
-        NMessage notice = NMessage::makeNotice("new player");
-        notice.setSender(usid);
-        for (auto& c : clients_) c.second->post(notice);
-        auto host = clients_.find(hostSID_.load());
+    std::shared_ptr<Client> client;
+    int32_t sid = 0;
+    MessageList reply;
+    if (!hostHasGame_.load()) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
+                reject(*connection, tooMany);
+                return;
+            }
+            sid = ++sidCounter_;
+            client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection, this);
+            clients_[sid] = client;
+            reply.push_back(NMessage::makeAccept(static_cast<uint32_t>(sid)));
+            for (auto& c : clients_)
+                reply.push_back(NMessage::makeEntry(c.second->getName(), static_cast<uint32_t>(c.first),
+                                                    c.second->getColor(), 0));
+            pending_.push_back(NMessage::makeEntry(entry.getName(), static_cast<uint32_t>(sid), entry.getColor(), 0));
+        }
+        // What the flushes give it from now on waits in its queue until its
+        // round loop starts, behind this reply.
+    } else {
+        // One hand-over at a time, so that the host's snapshots answer the
+        // QUERYs in order; relaying goes on meanwhile.
+        std::lock_guard<std::mutex> joinGuard(joinLock_);
+        std::shared_ptr<Client> host;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
+                reject(*connection, tooMany);
+                return;
+            }
+            sid = ++sidCounter_;
+            client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection, this);
+            clients_[sid] = client;
+            NMessage notice = NMessage::makeNotice("new player");
+            notice.setSender(static_cast<uint32_t>(sid));
+            for (auto& c : clients_) c.second->post(notice);
+            // The host takes its snapshot at the QUERY: what was relayed
+            // before it is in the snapshot, what follows reaches the
+            // newcomer, whose queue starts here.
+            auto it = clients_.find(hostSID_.load());
+            if (it != clients_.end() && it->second != client) {
+                host = it->second;
+                host->expectState();
+                host->post(NMessage::makeQuery("state"));
+            }
+        }
         NMessage state;
-        const bool answered = host != clients_.end() && host->second != client &&
-                              (host->second->post(NMessage::makeQuery("state")),
-                               host->second->waitMessage(state, stateTimeoutMs_.load()));
+        const bool answered = host && host->waitMessage(state, stateTimeoutMs_.load());
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!answered) {
+                // Without the host's snapshot the newcomer cannot play:
+                // refuse it, and let the waiting panels drop it again.
+                clients_.erase(sid);
+                pending_.push_back(NMessage::makeDisconnect(static_cast<uint32_t>(sid)));
+            } else {
+                // The host went on while the snapshot travelled: the entry
+                // frame counts from the later of the two frames.
+                const int32_t from = std::max(static_cast<int32_t>(state.getFrame()), hostFrame_.load());
+                const uint32_t frame = static_cast<uint32_t>(from + delay_);
+                client->inputBase = static_cast<int32_t>(frame);
+                pending_.push_back(NMessage::makeEntry(entry.getName(), static_cast<uint32_t>(sid), entry.getColor(), frame));
+                pending_.push_back(NMessage::makeJoin(static_cast<uint32_t>(sid), frame));
+            }
+        }
         if (!answered) {
-            // Without the host's snapshot the newcomer cannot play: refuse
-            // it, and let the waiting panels drop it again.
-            clients_.erase(sid);
-            pending_.push_back(NMessage::makeDisconnect(usid));
             reject(*connection, "network too lazy");
             client->close();
             return;
         }
+        reply.push_back(NMessage::makeAccept(static_cast<uint32_t>(sid)));
         reply.push_back(state);
-        const uint32_t frame = state.getFrame() + static_cast<uint32_t>(delay_);
-        pending_.push_back(NMessage::makeEntry(entry.getName(), usid, entry.getColor(), frame));
-        pending_.push_back(NMessage::makeJoin(usid, frame));
-    } else {
-        for (auto& c : clients_)
-            reply.push_back(NMessage::makeEntry(c.second->getName(), static_cast<uint32_t>(c.first),
-                                                c.second->getColor(), 0));
-        pending_.push_back(NMessage::makeEntry(entry.getName(), usid, entry.getColor(), 0));
     }
     try {
         sendMessages(reply, *connection);
@@ -398,22 +603,74 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
     client->start();
 }
 
+bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t frame) {
+    // Until the host's client has said who it is, nobody is singled out.
+    const bool fromHost = hostSID_.load() < 0 || client.getSID() == hostSID_.load();
+    switch (m.getType()) {
+        case NMessage::NOTICE:
+            // A participant's only notice: its snapshot is restored.
+            return m.getText() == "state restored";
+        case NMessage::START: {
+            // The host starts the match, once, before it runs.
+            if (!fromHost || game) return false;
+            GameSettings settings;
+            m.getSettings(settings);
+            return settings.delay >= 0 && settings.delay <= kMaxInputDelay;
+        }
+        case NMessage::DELAY:
+            // The host's delay control; a delay of 0 would make every
+            // machine wait for words not yet made.
+            return fromHost && m.getValue() >= 1 && m.getValue() <= static_cast<uint32_t>(kMaxInputDelay);
+        case NMessage::PAUSE:
+        case NMessage::RESUME:
+            // A frame no machine has come near would stay queued everywhere.
+            return !game || static_cast<int64_t>(m.getFrame()) <= static_cast<int64_t>(frame) + delay_ + kInputSlack;
+        case NMessage::INPUT: {
+            // One word per frame: a participant is at most its delay ahead
+            // of the host; beyond that the words are dropped, and a peer
+            // that keeps sending them is cut off.
+            const int64_t allowed = static_cast<int64_t>(game ? frame : 0) - client.inputBase + delay_ + kInputSlack;
+            if (client.inputCount < allowed) {
+                ++client.inputCount;
+                return true;
+            }
+            if (++client.inputDropped > kMaxInputDelay) client.close();
+            return false;
+        }
+        default:
+            return true;
+    }
+}
+
 void InputServer::flush() {
     std::lock_guard<std::mutex> guard(lock_);
-    for (auto& c : clients_) c.second->takeReceived(pending_);
+    const bool game = hostHasGame_.load();
+    const int32_t frame = hostFrame_.load();
+    MessageList got;
+    for (auto& c : clients_) {
+        got.clear();
+        c.second->takeReceived(got);
+        for (const NMessage& m : got)
+            if (admit(*c.second, m, game, frame)) pending_.push_back(m);
+    }
     for (NMessage& m : pending_) {
         if (m.getType() == NMessage::PAUSE) {
             m.setWord(0, m.getFrame() + static_cast<uint32_t>(delay_));
         } else if (m.getType() == NMessage::DELAY) {
             // A delay no client would take leaves the server's alone too.
             if (m.getValue() <= static_cast<uint32_t>(kMaxInputDelay)) delay_ = static_cast<int32_t>(m.getValue()) + 2;
+        } else if (m.getType() == NMessage::START) {
+            // The margins follow the match's delay from its start.
+            GameSettings settings;
+            m.getSettings(settings);
+            if (settings.delay >= 0 && settings.delay <= kMaxInputDelay) delay_ = std::max(settings.delay + 2, kInitialDelay);
         }
     }
-    const bool game = hostHasGame_.load();
-    const int32_t frame = hostFrame_.load();
+    const int64_t now = nowMs();
     for (auto it = clients_.begin(); it != clients_.end();) {
         const uint32_t sid = static_cast<uint32_t>(it->first);
-        if (it->second->isClosed()) {
+        Client& c = *it->second;
+        if (c.isClosed()) {
             if (game) {
                 if (it->first == hostSID_.load())
                     pending_.push_back(NMessage::makeEnd());
@@ -423,11 +680,18 @@ void InputServer::flush() {
             pending_.push_back(NMessage::makeDisconnect(sid));
             it = clients_.erase(it);
         } else {
-            pending_.push_back(NMessage::makePing(sid, static_cast<uint32_t>(it->second->getResponseTime())));
+            // A round time goes out when it changes, and now and then.
+            const int32_t rt = c.getResponseTime();
+            if (rt != c.lastPing || now - c.lastPingAt >= kPingRepeatMs) {
+                c.lastPing = rt;
+                c.lastPingAt = now;
+                pending_.push_back(NMessage::makePing(sid, static_cast<uint32_t>(rt)));
+            }
             ++it;
         }
     }
-    for (auto& c : clients_) c.second->postBatch(pending_);
+    if (!pending_.empty())
+        for (auto& c : clients_) c.second->postBatch(pending_);
     pending_.clear();
 }
 

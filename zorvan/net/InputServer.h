@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include "ulk/vector.h"
 #include "zorvan/net/Protocol.h"
 #include "zorvan/net/Thread.h"
+#include "zorvan/net/WakeEvent.h"
 
 namespace zorvan {
 
@@ -31,6 +34,7 @@ public:
     class Flusher;
     class Remover;
     class Appender;
+    class Admission;
 
     static constexpr int32_t kMaxClients = 8;
     static constexpr int32_t kInitialDelay = 6;
@@ -40,6 +44,18 @@ public:
     static constexpr int32_t kStateTimeoutMs = 5000;
     // Round times from this on are refused at admission.
     static constexpr int32_t kLazyMs = 100;
+    // An admitted participant that sends no batch for this long is cut off
+    // (its client sends a heartbeat at least every 100 ms).
+    static constexpr int32_t kSilentTimeoutMs = 5000;
+    // Connections whose first batch is being read or answered at once;
+    // more are closed unread.
+    static constexpr size_t kMaxAdmissions = 32;
+    // Words a participant may be ahead of what the host's frame allows
+    // (its delay plus this) before the excess is dropped; a participant
+    // that has had more than kMaxInputDelay words dropped is cut off.
+    static constexpr int32_t kInputSlack = 60;
+    // A PING for an unchanged round time is repeated at most this often.
+    static constexpr int32_t kPingRepeatMs = 1000;
 
     // On the configured port.
     InputServer();
@@ -71,12 +87,22 @@ public:
 
     // How long a join waits for the host's snapshot (kStateTimeoutMs).
     void setStateTimeout(int32_t milliseconds) { stateTimeoutMs_ = milliseconds; }
+    // How long an admitted participant may stay silent (kSilentTimeoutMs).
+    void setSilentTimeout(int32_t milliseconds) { silentTimeoutMs_ = milliseconds; }
+    int32_t getSilentTimeout() const { return silentTimeoutMs_.load(); }
+    // Wakes the Flusher for a pass now (a client read a batch).
+    void wakeFlusher();
 
     int32_t getServerDelay();
     size_t getClientCount();
 
 private:
     void reject(Connection& connection, const std::string& text);
+    // Whether a message a participant sent is relayed (under the server
+    // lock): what each type allows, from whom, and INPUT at most as fast as
+    // the match goes.
+    bool admit(Client& client, const NMessage& message, bool game, int32_t frame);
+    void reapAdmissions(bool all);
 
     std::mutex lock_;
     std::atomic<bool> stop_;
@@ -93,6 +119,18 @@ private:
     std::atomic<int32_t> hostFrame_;
     std::atomic<int32_t> hostSID_;
     std::atomic<int32_t> stateTimeoutMs_;
+    std::atomic<int32_t> silentTimeoutMs_;
+
+    // Newcomers being admitted, each on its own thread.
+    std::mutex admissionLock_;
+    std::list<std::shared_ptr<Admission>> admissions_;
+    // One snapshot hand-over at a time: the host's STATEs answer its QUERYs
+    // in order.
+    std::mutex joinLock_;
+    // The Flusher's wake-up.
+    std::mutex flushWakeLock_;
+    std::condition_variable flushWake_;
+    bool flushWanted_;
 };
 
 // One admitted connection and its round loop: each batch the participant
@@ -104,14 +142,17 @@ public:
     static constexpr size_t kMaxOutgoing = 1u << 18;
 
     Client(int32_t sid, const std::string& name, const ulk::vector4& color,
-           const std::shared_ptr<Connection>& connection);
+           const std::shared_ptr<Connection>& connection, InputServer* server = nullptr);
     // Ends the connection and joins the round loop.
     ~Client() override;
 
     void post(const NMessage& message);
     void postBatch(const MessageList& messages);
     void takeReceived(MessageList& list);
-    // The first STATE received, waiting at most the timeout; false without.
+    // From now on the next STATE read is kept for waitMessage (any other is
+    // dropped as it arrives).
+    void expectState();
+    // The STATE kept, waiting at most the timeout; false without.
     bool waitMessage(NMessage& state, int32_t timeoutMs);
     void receive();
     void sendPending();
@@ -125,6 +166,15 @@ public:
     const ulk::vector4& getColor() const { return color_; }
     bool isClosed() const { return closed_.load(); }
     int32_t getResponseTime() const { return responseTime_.load(); }
+    bool hasOutgoing();
+
+    // Kept by the server under its lock: the frame of this participant's
+    // first word, its words relayed and dropped, its last PING.
+    int32_t inputBase = 0;
+    int64_t inputCount = 0;
+    int64_t inputDropped = 0;
+    int32_t lastPing = -1;
+    int64_t lastPingAt = 0;
 
 private:
     std::mutex receiveLock_;
@@ -140,6 +190,16 @@ private:
     std::atomic<bool> stop_;
     std::atomic<bool> closed_;
     std::atomic<int32_t> responseTime_;
+    InputServer* server_;
+    // The writer: sends as soon as a flush gives it something, and answers
+    // each batch read; the round loop itself only reads, so a peer that
+    // writes while it is being written to never blocks both ends.
+    void writeLoop();
+    WakeEvent wake_;
+    std::atomic<bool> answerDue_{false};
+    bool expectingState_;
+    bool hasState_;
+    NMessage state_;
 };
 
 // Relays at least once per millisecond.
@@ -152,6 +212,25 @@ public:
 private:
     InputServer* server_;
     std::atomic<bool> stop_;
+};
+
+// One newcomer's first batch and admission, on its own thread, so that a
+// slow or silent newcomer holds up nobody else.
+class InputServer::Admission : public Thread {
+public:
+    Admission(InputServer* server, const std::shared_ptr<Connection>& connection)
+        : server_(server), connection_(connection), done_(false) {}
+    ~Admission() override;
+    void run() override;
+    bool isDone() const { return done_.load(); }
+    // Makes a read or write of the admission fail at once.
+    void cancel();
+
+private:
+    InputServer* server_;
+    std::mutex lock_;
+    std::shared_ptr<Connection> connection_;
+    std::atomic<bool> done_;
 };
 
 // The current server: this machine hosts while it is set.

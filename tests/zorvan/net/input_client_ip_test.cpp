@@ -167,25 +167,40 @@ TEST_F(InputClientIPTest, DisconnectDropsAPendingEntryOfTheSameSid) {
     EXPECT_FALSE(machine.has("addPlayer 3"));
 }
 
-TEST_F(InputClientIPTest, DepartedSessionKeepsItsInputForTheReplayAndTakesItsLeave) {
+TEST_F(InputClientIPTest, LeaverRunsToItsLeaveFrameThenKeepsItsInputForTheReplay) {
     startMatch(5);
     machine.game->frame = 30;
     receive({NMessage::makeLeave(2, 36), NMessage::makeDisconnect(2)});
-    EXPECT_FALSE(ip->findSession(2));
-    ASSERT_TRUE(ip->getSession(2));
     EXPECT_EQ("# guest disconnected", machine.chat.back());
+    // Its stream goes on to the LEAVE frame on every machine, however early
+    // the DISCONNECT came; it gets no more words, so nobody waits for them.
+    EXPECT_TRUE(ip->findSession(2));
     for (int f = 30; f < 36; ++f) {
+        EXPECT_TRUE(ip->findSession(2)) << f;
         step();
         ip->flush();
     }
     EXPECT_TRUE(machine.has("removePlayer 2"));
+    EXPECT_FALSE(ip->findSession(2));
+    ASSERT_TRUE(ip->getSession(2));
     EXPECT_EQ(36, ip->getSession(2)->getLeaveFrame());
+    const uint32_t cursor = ip->getSession(2)->getInput()->getCursor();
+    step();
+    EXPECT_EQ(cursor, ip->getSession(2)->getInput()->getCursor());
 
     ulk::bbuffer replay;
     ip->writeReplay(replay);
     uint32_t count = 0;
     replay.read(&count, 4);
     EXPECT_EQ(2u, count);  // the active host and the departed guest
+}
+
+TEST_F(InputClientIPTest, DisconnectWithoutALeaveDepartsAtOnce) {
+    startMatch(5);
+    machine.game->frame = 30;
+    receive({NMessage::makeDisconnect(2)});
+    EXPECT_FALSE(ip->findSession(2));
+    ASSERT_TRUE(ip->getSession(2));
 }
 
 TEST_F(InputClientIPTest, DelayChangePadsOrDropsEveryStream) {
@@ -246,8 +261,8 @@ TEST_F(InputClientIPTest, EndInTheLobbyEmptiesTheSessionsAndInAMatchFadesToTheTi
 TEST_F(InputClientIPTest, SessionsRoundTripThroughTheSnapshotFormWithTheQueue) {
     startMatch(5);
     machine.game->frame = 10;
-    receive({NMessage::makeInput(1, 0x21, 16), NMessage::makeLeave(2, 40), NMessage::makeDisconnect(2),
-             NMessage::makeJoin(1, 50)});
+    receive({NMessage::makeInput(1, 0x21, 16), NMessage::makeLeave(2, 10), NMessage::makeDisconnect(2),
+             NMessage::makeLeave(3, 40), NMessage::makeJoin(1, 50)});
     ulk::bbuffer first;
     ip->writeSessions(first);
 
@@ -257,7 +272,7 @@ TEST_F(InputClientIPTest, SessionsRoundTripThroughTheSnapshotFormWithTheQueue) {
     EXPECT_EQ(1u, copy->getSessionCount());
     EXPECT_EQ(1u, copy->getDepartedSessions().size());
     EXPECT_EQ(5, copy->getDelay());
-    EXPECT_EQ(2u, copy->getReceivedCount());  // LEAVE and JOIN wait for their frames
+    EXPECT_EQ(2u, copy->getReceivedCount());  // a LEAVE and a JOIN wait for their frames
     ulk::bbuffer second;
     copy->writeSessions(second);
     EXPECT_EQ(first.bytes(), second.bytes());

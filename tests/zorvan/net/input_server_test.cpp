@@ -81,7 +81,7 @@ TEST_F(InputServerTest, LobbyAdmissionAssignsRisingSidsAndListsEveryone) {
     // The first hears of the second through the relay, with its round time.
     const MessageList seen = first.roundsUntil([](const NMessage& m) { return isType(m, NMessage::ENTRY) && m.getSender() == 2; });
     EXPECT_EQ("ben", seen.back().getName());
-    // Every batch repeats the last round time of each connection.
+    // Round times reach everyone too.
     first.roundsUntil([](const NMessage& m) { return isType(m, NMessage::PING) && m.getSender() == 2; });
 }
 
@@ -276,7 +276,15 @@ TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBo
     Deadline d(8000);
     while (!d.passed() && !find(seen, NMessage::DISCONNECT, 2)) {
         talker.send(lines);
-        seen = talker.read();
+        // The server sends as things come: a reader that keeps up takes
+        // its own lines back before it sends more.
+        seen.clear();
+        size_t echoed = 0;
+        while (echoed < lines.size() && !find(seen, NMessage::DISCONNECT, 2) && !d.passed()) {
+            const MessageList batch = talker.read();
+            for (const NMessage& m : batch) echoed += m.getType() == NMessage::CHAT;
+            seen.insert(seen.end(), batch.begin(), batch.end());
+        }
     }
     EXPECT_TRUE(find(seen, NMessage::DISCONNECT, 2));
     EXPECT_EQ(1u, server->getClientCount());

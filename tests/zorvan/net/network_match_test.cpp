@@ -230,8 +230,12 @@ TEST_F(NetworkMatchTest, NewcomerDuringAMatchReceivesTheStateAndJoinsEveryMachin
     EXPECT_EQ(5, late->ip->getDelay());
     players.push_back(std::move(late));
 
-    const int32_t entryFrame = snapshotFrame + InputServer::kInitialDelay;
     for (int32_t f = 0; f < 150; ++f) round();
+    // The entry frame leaves the server's margin (the match's delay + 2)
+    // after the later of the snapshot's frame and the host's frame then.
+    ASSERT_TRUE(players[0]->ip->getSession(3));
+    const int32_t entryFrame = players[0]->ip->getSession(3)->getStartFrame();
+    EXPECT_GE(entryFrame, snapshotFrame + 5 + 2);
 
     for (auto& p : players) {
         SCOPED_TRACE(p->machine.name);

@@ -20,6 +20,12 @@ MessageList RawPeer::read() {
     return list;
 }
 
+MessageList RawPeer::drain(int ms) {
+    MessageList list;
+    while (connection_->waitReadable(-1, ms)) receiveMessages(*connection_, list);
+    return list;
+}
+
 MessageList RawPeer::enter(const std::string& name) {
     send({NMessage::makeEntry(name, 0, ulk::vector4(0, 0, 1, 1), 0)});
     MessageList replies = read();

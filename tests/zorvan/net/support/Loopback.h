@@ -30,6 +30,8 @@ public:
     void sendBytes(const std::vector<uint8_t>& bytes);
     // One batch; NetworkError when the connection ends or stays silent.
     zorvan::MessageList read();
+    // Every batch that comes until none has for ms milliseconds.
+    zorvan::MessageList drain(int ms);
     // The client's handshake: ENTRY, read, empty batch, read; the replies.
     zorvan::MessageList enter(const std::string& name);
     // Rounds (empty batches unless `first` is given for the first) until a

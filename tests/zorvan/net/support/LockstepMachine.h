@@ -1,0 +1,505 @@
+#pragma once
+// Whole matches across processes on 127.0.0.1: each machine is a forked
+// process with the real match, rules, ships and network client; the host's
+// also runs the input server. Every machine digests its match state after
+// each frame into memory shared with the test process, which compares them.
+// Header only: the programs that include it link the rules and actors.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ulk/Scheduler.h"
+#include "ulk/streamio.h"
+#include "zorvan/actors/Bloom.h"
+#include "zorvan/actors/BlueBlur.h"
+#include "zorvan/actors/DamageFlash.h"
+#include "zorvan/actors/Fraction.h"
+#include "zorvan/actors/Player.h"
+#include "zorvan/actors/Player_Controler.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/GameFactory.h"
+#include "zorvan/core/IGame.h"
+#include "zorvan/core/ShellServices.h"
+#include "zorvan/core/TCache.h"
+#include "zorvan/net/BaseInputClient.h"
+#include "zorvan/net/Connection.h"
+#include "zorvan/net/InputClientIP.h"
+#include "zorvan/net/InputServer.h"
+#include "zorvan/net/NetServices.h"
+#include "zorvan/net/Protocol.h"
+#include "zorvan/rule/HordeBackground.h"
+#include "zorvan/rule/HordeRule.h"
+
+namespace lockstep {
+
+using Clock = std::chrono::steady_clock;
+
+inline int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+inline int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Sanitized builds run several times slower: more time, fewer frames where
+// the count is free.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr int kMaxMachines = 10;
+constexpr int kMaxFrames = 1400;
+
+// What one machine does besides playing.
+struct MachineSpec {
+    int threads = 1;
+    bool paced = false;          // 60 frames per second instead of as fast as lockstep allows
+    int joinAtHostFrame = -1;    // -1: in the lobby from the start; else joins the running match
+    int leaveAtFrame = -1;       // sends END at this frame and quits
+    int stallAtHostFrame = -1;   // its main loop stops for stallMs once the host passes this frame
+    int stallMs = 0;
+    bool stallWhileJoining = false;  // the stall starts when a joiner is pending instead
+    // Host only: DELAY to this value while a joiner's entry frame is ahead.
+    int delayWhileJoining = 0;
+};
+
+struct Scenario {
+    std::vector<MachineSpec> machines;  // [0] hosts
+    int frames = 600;
+    int delay = 5;
+    int lockFromFrame = 0;   // no lock-on button before this frame
+    int silentTimeoutMs = zorvan::InputServer::kSilentTimeoutMs;
+    int deadlineMs = kSanitized ? 400000 : 90000;
+};
+
+// Shared between the test process and every machine (MAP_SHARED).
+struct Board {
+    std::atomic<int32_t> port;
+    std::atomic<int32_t> frame[kMaxMachines];
+    std::atomic<int32_t> firstFrame[kMaxMachines];  // first frame it digested
+    std::atomic<int32_t> status[kMaxMachines];      // 0 running, 1 done, 2 failed
+    std::atomic<int32_t> release;                   // set when every machine is done
+    std::atomic<int32_t> pendingJoin;               // the host sees a joiner pending
+    std::atomic<int64_t> hostPeakKB;
+    std::atomic<int64_t> joinMs[kMaxMachines];      // connect() duration of a joiner
+    std::atomic<int64_t> longestGapUs[kMaxMachines];  // longest time between two frames
+    std::atomic<uint64_t> digest[kMaxMachines][kMaxFrames];
+    // The input side alone: every session's consumed words and frames, and
+    // the id counters.
+    std::atomic<uint64_t> inputDigest[kMaxMachines][kMaxFrames];
+    char error[kMaxMachines][160];
+};
+
+inline Board* makeBoard() {
+    void* p = mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    std::memset(p, 0, sizeof(Board));
+    Board* b = static_cast<Board*>(p);
+    for (int i = 0; i < kMaxMachines; ++i) {
+        b->frame[i] = -1;
+        b->firstFrame[i] = -1;
+    }
+    return b;
+}
+inline void freeBoard(Board* b) { munmap(b, sizeof(Board)); }
+
+inline int64_t peakKB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
+    return -1;
+}
+
+// A 64-bit digest, eight bytes a step.
+inline uint64_t fnv(uint64_t h, const void* data, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The words a participant "presses": a wandering ship that fires, locks on
+// from the given frame and turns.
+inline uint16_t scriptedWord(int32_t sid, int32_t frame, int32_t lockFrom) {
+    uint32_t x = static_cast<uint32_t>(frame / 7 + sid * 977) * 2654435761u;
+    uint16_t w = static_cast<uint16_t>((x >> 13) & 0x0F);
+    if ((x >> 20) & 1) w |= 0x0010;                           // beam
+    if (frame >= lockFrom && ((frame + sid * 13) % 90) < 40) w |= 0x0020;  // lock-on, released to fire
+    if (((frame + sid) % 50) < 6) w |= ((x >> 22) & 1) ? 0x0100 : 0x0200;  // turns
+    return w;
+}
+
+// The network client with scripted words instead of the devices' ones.
+class ScriptedClient : public zorvan::InputClientIP {
+public:
+    explicit ScriptedClient(int32_t lockFrom) : lockFrom_(lockFrom) {}
+    void sendMessage(const zorvan::NMessage& m) override {
+        zorvan::IGame* game = zorvan::getCurrentGame();
+        if (m.getType() == zorvan::NMessage::INPUT && game) {
+            const uint16_t w = scriptedWord(getLocalSID(), game->getFrame(), lockFrom_);
+            zorvan::InputClientIP::sendMessage(
+                zorvan::NMessage::makeInput(static_cast<uint32_t>(getLocalSID()), w, m.getFrameTime()));
+            return;
+        }
+        zorvan::InputClientIP::sendMessage(m);
+    }
+
+private:
+    int32_t lockFrom_;
+};
+
+// The screens, settings and object factory of a headless machine.
+class Services : public zorvan::INetServices, public zorvan::IShellServices, public zorvan::IGameFactory {
+public:
+    explicit Services(const std::string& name) : name_(name) {
+        zorvan::setNetServices(this);
+        zorvan::setShellServices(this);
+        zorvan::setGameFactory(this);
+    }
+    ~Services() override {
+        zorvan::setGameFactory(nullptr);
+        zorvan::setShellServices(nullptr);
+        zorvan::setNetServices(nullptr);
+    }
+    boost::intrusive_ptr<zorvan::Game> game;
+    bool ended = false;
+
+    void addWaitingPlayer(int32_t) override {}
+    void removeWaitingPlayer(int32_t) override {}
+    void addChatMessage(const std::string&) override {}
+    void openFadeToGame(const zorvan::GameSettings& settings) override {
+        if (!game) game = zorvan::createGame(settings);
+    }
+    void startGameFromStream(const std::shared_ptr<zorvan::Deserializer>& blob) override {
+        if (!game && blob) game = zorvan::createGameFromStream(*blob);
+    }
+    void playSound(const std::string&, int) override {}
+    int32_t getPort() override { return 0; }
+    bool isAutoDelay() override { return false; }
+    std::string getServerListHost() override { return std::string(); }
+    std::mutex& getConfigMutex() override { return lock_; }
+    std::string getScoreName() override { return name_; }
+    ulk::vector4 getScoreColor() override { return ulk::vector4(0.5f, 0.5f, 1, 1); }
+    void openFadeToTitle() override { ended = true; }
+    void openPausePanel() override {}
+    void restartPauseTimer() override {}
+
+    zorvan::IRule* createHordeRule(int32_t startWave) override { return new zorvan::rule::horde::Rule(startWave); }
+    zorvan::IRule* createDeathmatchRule(int32_t) override { return nullptr; }
+    zorvan::IRule* createTeamFortressRule(float) override { return nullptr; }
+    zorvan::GameObject* createBloom() override { return new zorvan::Bloom(); }
+    zorvan::IPlayer* createPlayer(zorvan::ISession& session) override {
+        return new zorvan::Player(session, new zorvan::Player_Controler(session));
+    }
+    zorvan::GameObject* createFraction() override { return zorvan::TCache<zorvan::Fraction>::getInstance().create(); }
+    bool isNonPowerOfTwoUsable() override { return false; }
+
+private:
+    std::string name_;
+    std::mutex lock_;
+};
+
+// The state every machine must agree on: the match from its generator on
+// (the camera, which follows the local ship, the local SID, the wall-clock
+// counters and the pause flags are this machine's own), with every
+// session's consumed words and frames instead of the input client's queues
+// and round times.
+inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
+    // One buffer per process, reused: a frame's snapshot is written into it
+    // and read back from it.
+    static zorvan::Deserializer in;
+    {
+        static zorvan::Serializer out;
+        out.clear();
+        game.serialize(out);
+        in.clear();
+        in.bytes().swap(out.bytes());
+    }
+    std::string name;
+    ulk::readString(in, name);
+    uint64_t h = 1469598103934665603ull;
+    auto sessions = zorvan::readSessionList(in);
+    auto departed = zorvan::readSessionList(in);
+    sessions.insert(sessions.end(), departed.begin(), departed.end());
+    std::sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return a->getSID() < b->getSID(); });
+    for (const auto& s : sessions) {
+        const zorvan::InputStream& st = *s->getStream();
+        // A session whose entry frame is still ahead has not started.
+        if (s->getStartFrame() > game.getFrame()) continue;
+        const int32_t v[] = {s->getSID(), static_cast<int32_t>(st.getCursor()), s->getStartFrame(), s->getJoinFrame(),
+                             s->getLeaveFrame(), st.getCurrentWord(), st.getPreviousWord()};
+        h = fnv(h, v, sizeof(v));
+        h = fnv(h, st.getWords().data(), st.getCursor() * sizeof(uint16_t));
+    }
+    int32_t delay = 0;
+    uint32_t count = 0;
+    ulk::readInt32(in, delay);
+    ulk::readInt32(in, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        zorvan::NMessage m;
+        zorvan::readMessage(in, m);
+    }
+    // The counters that number the objects and groups made from now on.
+    uint32_t counters[2] = {0, 0};
+    ulk::readInt32(in, counters[0]);
+    ulk::readInt32(in, counters[1]);
+    h = fnv(h, counters, sizeof(counters));
+    if (inputPart) *inputPart = h | 1;
+    zorvan::Serializer camera, light;
+    game.getCamera()->serialize(camera);
+    game.getLight()->serialize(light);
+    // billboard 64, camera, light, player area 16, local SID, frame, two
+    // counters 12, three flags.
+    const int32_t skip = 64 + static_cast<int32_t>(camera.bytes().size() + light.bytes().size()) + 16 + 4;
+    int32_t at = in.tellRead() + skip;
+    int32_t frame = 0;
+    std::memcpy(&frame, in.bytes().data() + at, 4);
+    h = fnv(h, &frame, 4);
+    at += 4 + 8 + 3;
+    std::vector<char>& bytes = in.bytes();
+    // What follows the match camera or is drawn for the local participant
+    // only: the background's view, the local ship's muzzle light, the
+    // screen point a blur centres on, the local ship's damage flash (the
+    // last `tail` bytes of their records).
+    // Records come in the order of the object list: each search goes on
+    // from the last one found.
+    auto from = bytes.begin() + at;
+    auto mask = [&bytes, &from](const zorvan::Serializer& record, size_t tail = 0) {
+        const std::vector<char>& v = record.bytes();
+        auto it = std::search(from, bytes.end(), v.begin(), v.end());
+        if (it == bytes.end()) return;
+        from = it + static_cast<std::ptrdiff_t>(v.size());
+        const size_t skip = tail ? v.size() - std::min(tail, v.size()) : 0;
+        std::fill(it + static_cast<std::ptrdiff_t>(skip), it + static_cast<std::ptrdiff_t>(v.size()), 0);
+    };
+    for (zorvan::GameObject* o : game.getObjects()) {
+        zorvan::Serializer view;
+        if (auto* bg = dynamic_cast<zorvan::rule::horde::Background*>(o)) {
+            bg->camera.serialize(view);
+            mask(view);
+        } else if (auto* ship = dynamic_cast<zorvan::Player*>(o)) {
+            ship->muzzleLight.serialize(view);
+            mask(view);
+        } else if (auto* blur = dynamic_cast<zorvan::BlueBlur*>(o)) {
+            blur->serialize(view);
+            mask(view, 8);
+        } else if (auto* flash = dynamic_cast<zorvan::DamageFlash*>(o)) {
+            flash->serialize(view);
+            mask(view, 4);
+        }
+    }
+    h = fnv(h, bytes.data() + at, bytes.size() - static_cast<size_t>(at));
+    return h | 1;
+}
+
+inline void fail(Board& board, int index, const std::string& text) {
+    std::snprintf(board.error[index], sizeof(board.error[index]), "%s", text.c_str());
+    board.status[index] = 2;
+}
+
+// One machine, in its own process. Returns the process's exit code.
+inline int runMachine(const Scenario& sc, int index, Board& board) {
+    using namespace zorvan;
+    const MachineSpec& spec = sc.machines[static_cast<size_t>(index)];
+    const int64_t deadline = nowMs() + sc.deadlineMs;
+    auto overdue = [&] { return nowMs() > deadline; };
+    try {
+        ulk::Scheduler scheduler(spec.threads);
+        Services services("m" + std::to_string(index));
+        std::shared_ptr<InputServer> server;
+        if (index == 0) {
+            server = std::make_shared<InputServer>(0);
+            server->setSilentTimeout(sc.silentTimeoutMs);
+            server->start();
+            setInputServer(server);
+            board.port = server->getPort();
+        }
+        while (board.port.load() == 0) {
+            if (overdue()) throw std::runtime_error("no port");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (spec.joinAtHostFrame >= 0) {
+            while (board.frame[0].load() < spec.joinAtHostFrame) {
+                if (overdue()) throw std::runtime_error("host never reached the join frame");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        auto client = std::make_shared<ScriptedClient>(sc.lockFromFrame);
+        setInputClient(client);
+        const int64_t c0 = nowUs();
+        client->connect("127.0.0.1", std::to_string(board.port.load()));
+        board.joinMs[index] = (nowUs() - c0) / 1000;
+        client->start();
+        if (index == 0) {
+            size_t lobby = 0;
+            for (const MachineSpec& m : sc.machines)
+                if (m.joinAtHostFrame < 0) ++lobby;
+            while (client->getSessionCount() < lobby) {
+                if (overdue()) throw std::runtime_error("lobby incomplete");
+                client->beginFrame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            GameSettings settings;
+            settings.mode = 0;
+            settings.seed = 4242;
+            settings.delay = sc.delay;
+            settings.startWave = 1;
+            client->sendMessage(NMessage::makeStart(settings));
+        }
+        while (!services.game) {
+            if (overdue()) throw std::runtime_error("match never started");
+            client->beginFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Game& game = *services.game;
+        bool stalled = false;
+        bool delaySent = false;
+        int64_t lastFrameUs = 0;
+        int64_t longest = 0;
+        const int64_t start = nowUs();
+        while (game.getFrame() < sc.frames && !services.ended) {
+            if (overdue()) throw std::runtime_error("stuck at frame " + std::to_string(game.getFrame()));
+            if (!stalled && spec.stallMs > 0 &&
+                (spec.stallWhileJoining ? board.pendingJoin.load() != 0
+                                        : spec.stallAtHostFrame >= 0 && board.frame[0].load() >= spec.stallAtHostFrame)) {
+                stalled = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(spec.stallMs));
+            }
+            if (spec.leaveAtFrame >= 0 && game.getFrame() >= spec.leaveAtFrame) {
+                client->sendMessage(NMessage::makeEnd());
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                break;
+            }
+            if (index == 0) {
+                const bool pending = !client->getPendingSessions().empty();
+                if (pending) board.pendingJoin = 1;
+                if (pending && spec.delayWhileJoining > 0 && !delaySent) {
+                    delaySent = true;
+                    client->sendMessage(NMessage::makeDelay(static_cast<uint32_t>(spec.delayWhileJoining)));
+                }
+            }
+            const int32_t before = game.getFrame();
+            game.step();
+            if (game.getFrame() == before) continue;
+            const int64_t t = nowUs();
+            // From frame 30 on: the start of a match waits for every machine.
+            if (lastFrameUs && game.getFrame() > 30) longest = std::max(longest, t - lastFrameUs);
+            lastFrameUs = t;
+            const int32_t f = game.getFrame();
+            if (board.firstFrame[index].load() < 0) board.firstFrame[index] = f;
+            if (f < kMaxFrames) {
+                uint64_t input = 0;
+                board.digest[index][f] = digestState(game, &input);
+                board.inputDigest[index][f] = input;
+            }
+            board.frame[index] = f;
+            if (spec.paced) {
+                const int64_t due = start + static_cast<int64_t>(f) * 16667;
+                const int64_t wait = due - nowUs();
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+            }
+        }
+        board.longestGapUs[index] = longest;
+        board.status[index] = 1;
+        // Everyone stays connected until every machine has its frames.
+        while (!board.release.load() && !overdue()) {
+            client->flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (index == 0) board.hostPeakKB = peakKB();
+        game.waitForAsyncUpdate();
+        services.game.reset();
+        setCurrentGame(nullptr);
+        resetInputClient();
+        client.reset();
+        if (server) {
+            resetInputServer();
+            server.reset();
+        }
+    } catch (const std::exception& e) {
+        fail(board, index, e.what());
+        return 2;
+    }
+    return 0;
+}
+
+// Forks every machine, waits for them (the host first), releases them when
+// all are done. A machine that does not finish in time is killed.
+struct Run {
+    Board* board = nullptr;
+    std::vector<pid_t> pids;
+    std::vector<int> exits;
+};
+
+inline void startRun(const Scenario& sc, Run& run) {
+    run.board = makeBoard();
+    for (size_t i = 0; i < sc.machines.size(); ++i) {
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int code = runMachine(sc, static_cast<int>(i), *run.board);
+            std::fflush(nullptr);
+            _exit(code);
+        }
+        run.pids.push_back(pid);
+    }
+}
+
+// Waits until every machine is done or failed (or the deadline), releases
+// them and reaps them. False when one had to be killed.
+inline bool finishRun(const Scenario& sc, Run& run) {
+    const int64_t deadline = nowMs() + sc.deadlineMs + 5000;
+    bool allDone = false;
+    while (!allDone && nowMs() < deadline) {
+        allDone = true;
+        for (size_t i = 0; i < run.pids.size(); ++i)
+            if (run.board->status[i].load() == 0) allDone = false;
+        if (!allDone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.board->release = 1;
+    bool clean = true;
+    run.exits.assign(run.pids.size(), -1);
+    for (size_t i = 0; i < run.pids.size(); ++i) {
+        int status = 0;
+        for (;;) {
+            const pid_t r = waitpid(run.pids[i], &status, WNOHANG);
+            if (r == run.pids[i]) break;
+            if (nowMs() > deadline + 10000) {
+                kill(run.pids[i], SIGKILL);
+                waitpid(run.pids[i], &status, 0);
+                clean = false;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        run.exits[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    return clean;
+}
+
+}  // namespace lockstep
