@@ -40,6 +40,12 @@ function(zorvan_tests dir lib)
       TIMEOUT 600)
     if(stem MATCHES "_gl_test$")
       set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)
+      # Sanitizer builds keep X and Mesa loaded to the leak check at exit,
+      # so that their leaks carry the names lsan.supp suppresses.
+      if(ZORVAN_ASAN)
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizers/KeepModules.cpp)
+        target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+      endif()
     endif()
   endforeach()
 

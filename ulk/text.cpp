@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
 namespace ulk {
@@ -29,6 +30,28 @@ std::wstring toWideString(const std::string& narrow) {
     std::vector<wchar_t> buffer(n + 1);
     std::mbstowcs(buffer.data(), narrow.c_str(), n + 1);
     return std::wstring(buffer.data(), n);
+}
+
+std::wstring toWideStringReplacing(const std::string& narrow, wchar_t replacement) {
+    initLocale();
+    std::wstring result;
+    std::mbstate_t state{};
+    size_t at = 0;
+    while (at < narrow.size()) {
+        wchar_t c = 0;
+        const size_t n = std::mbrtowc(&c, narrow.data() + at, narrow.size() - at, &state);
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+            // A bad or cut-off sequence: one byte goes, the next starts afresh.
+            result.push_back(replacement);
+            state = std::mbstate_t{};
+            ++at;
+            continue;
+        }
+        // A zero byte converts to L'\0' and counts as one byte.
+        result.push_back(c);
+        at += n == 0 ? 1 : n;
+    }
+    return result;
 }
 
 std::string toNarrowString(const std::wstring& wide) {

@@ -1,6 +1,7 @@
 // Match snapshot reader over untrusted bytes, as a joining peer gets them.
-// The test scene's classes (ship, solids, debris) are linked in, so that
-// the seeds, real snapshots of the tests, reach past the object records.
+// Every object class of the game is linked in, and the real factory steps
+// what was read, so that the seeds (snapshots of real matches of the three
+// modes, and of the network tests' scene) reach past the object records.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/Serializer.h"
 #include "zorvan/net/InputClientLocal.h"
-#include "zorvan/net/support/SnapScene.h"
+#include "zorvan/rule/support/RealMatch.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) return 0;
-    static zorvan::snaptest::Factory factory;
+    static zorvan::realmatch::Factory factory;
     auto before = std::make_shared<zorvan::InputClientLocal>("before", ulk::vector4(0, 0, 0, 1));
     zorvan::setInputClient(before);
     zorvan::Deserializer in;

@@ -75,7 +75,9 @@ void HatchBase::reconstructLinkage() {
 }
 
 void HatchBase::checkBound() {
-    for (GameObject* a = getParent(); a; a = a->getParent())
+    // A chain longer than kMaxParentDepth counts as carried by nothing.
+    GameObject* a = getParent();
+    for (int depth = 0; a && depth < kMaxParentDepth; ++depth, a = a->getParent())
         if (isSolid(a)) return;
     if (!bound.contains(getCenter())) getThreadSpecificMethod()->sendKillMessage(nullptr, this);
 }

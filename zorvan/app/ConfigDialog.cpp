@@ -101,6 +101,12 @@ ovo::Label* label(ovo::Window* parent, const std::wstring& text, float x, float 
 }
 
 std::wstring number(int32_t value) { return ovo::toWString(ulk::format("%d", value)); }
+// One step of 16 within 0..128, in 64 bits: the file's value is not clamped.
+int32_t stepVolume(int32_t volume, bool up) {
+    const int64_t v = static_cast<int64_t>(volume) + (up ? 16 : -16);
+    return static_cast<int32_t>(std::min<int64_t>(128, std::max<int64_t>(0, v)));
+}
+
 std::wstring tenths(float value) { return ovo::toWString(ulk::format("%.1f", value)); }
 
 void message(const wchar_t* title, const wchar_t* text) {
@@ -252,13 +258,13 @@ bool ConfigDialog::clicked(int id) {
     }
     case kBgmUp:
     case kBgmDown:
-        config.bgmVolume = std::min(128, std::max(0, config.bgmVolume + (id == kBgmUp ? 16 : -16)));
+        config.bgmVolume = stepVolume(config.bgmVolume, id == kBgmUp);
         bgm_->setText(number(config.bgmVolume));
         if (config.audio && !config.bgmMute) Mix_VolumeMusic(config.bgmVolume);
         return false;
     case kSeUp:
     case kSeDown:
-        config.seVolume = std::min(128, std::max(0, config.seVolume + (id == kSeUp ? 16 : -16)));
+        config.seVolume = stepVolume(config.seVolume, id == kSeUp);
         se_->setText(number(config.seVolume));
         if (config.audio && !config.seMute) Mix_Volume(-1, config.seVolume);
         return false;

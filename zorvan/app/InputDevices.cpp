@@ -43,7 +43,8 @@ uint16_t keyboardWord(const Uint8* keys, int keyCount, const Config& config) {
 }
 
 uint16_t joystickWord(const JoystickState& state, const Config& config) {
-    const int32_t t = config.threshold1;
+    // The threshold is the file's as read: its negation in 64 bits.
+    const int64_t t = config.threshold1;
     uint16_t word = 0;
     if (state.y < -t)
         word |= kInputUp;
@@ -73,7 +74,7 @@ void readJoystickFrom(SDL_Joystick* joystick, const Config& config, JoystickStat
     if (!joystick) return;
     const int buttons = SDL_JoystickNumButtons(joystick);
     for (int i = 0; i < 16 && i < buttons; ++i) state.buttons[i] = SDL_JoystickGetButton(joystick, i) ? 1 : 0;
-    const int32_t t = config.threshold1;
+    const int64_t t = config.threshold1;  // as read: negated in 64 bits
     for (int a = 0; a < 3; ++a) {
         const int32_t value = axis(joystick, 2 + a);
         state.buttons[16 + 2 * a] = value > t ? 1 : 0;

@@ -5,7 +5,6 @@
 #include "ovo/Button.h"
 #include "ovo/Label.h"
 #include "ovo/ToolTip.h"
-#include "ovo/text.h"
 #include "platform/FileSystem.h"
 #include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
@@ -42,14 +41,17 @@ RecordItem::RecordItem()
       length(0),
       toolTip_(nullptr) {}
 
+// The player name comes from the file: a byte that is no character of the
+// user's set shows as '?' and leaves the rest of the row readable.
 void RecordItem::updateText() {
-    setText(ovo::toWString(ulk::format("%s %s %s", playerName.c_str(), levelName(level), modeName(mode))));
+    setText(ulk::toWideStringReplacing(
+        ulk::format("%s %s %s", playerName.c_str(), levelName(level), modeName(mode))));
 }
 
 void RecordItem::createToolTip() {
-    toolTipText_ = ovo::toWString(ulk::format("name: %s\nmode: %s\nstage: %s\ntime: %dm%02ds\navg fps:%d",
-                                              playerName.c_str(), levelName(level), modeName(mode), length / 3600,
-                                              (length % 3600) / 60, averageFrameRate));
+    toolTipText_ = ulk::toWideStringReplacing(ulk::format("name: %s\nmode: %s\nstage: %s\ntime: %dm%02ds\navg fps:%d",
+                                                          playerName.c_str(), levelName(level), modeName(mode),
+                                                          length / 3600, (length % 3600) / 60, averageFrameRate));
     if (toolTip_) toolTip_->close();
     toolTip_ = new ovo::ToolTip(toolTipText_, this);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -102,9 +103,12 @@ Game::Game(const GameSettings& settings)
     construct();
     try {
         switch (settings_.mode) {
-            case 0:
-                rule_ = createHordeRule(settings_.startWave - 1);
+            case 0: {
+                // In 64 bits: the smallest int has no predecessor.
+                const int64_t before = std::max<int64_t>(int64_t{settings_.startWave} - 1, INT32_MIN);
+                rule_ = createHordeRule(static_cast<int32_t>(before));
                 break;
+            }
             case 1:
                 rule_ = createDeathmatchRule(settings_.minutes);
                 break;

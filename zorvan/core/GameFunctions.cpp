@@ -71,14 +71,17 @@ IPlayer* getLocalPlayer() {
     return player ? player->getShip() : nullptr;
 }
 
+// Both walks give none for a chain longer than kMaxParentDepth.
 Solid* getParentSolid(GameObject* object) {
-    for (GameObject* o = object; o; o = o->getParent())
+    GameObject* o = object;
+    for (int depth = 0; o && depth <= kMaxParentDepth; ++depth, o = o->getParent())
         if (o->getKind() & kKindSolid) return dynamic_cast<Solid*>(o);
     return nullptr;
 }
 
 ILayer* getParentLayer(GameObject* object) {
-    for (GameObject* o = object; o; o = o->getParent())
+    GameObject* o = object;
+    for (int depth = 0; o && depth <= kMaxParentDepth; ++depth, o = o->getParent())
         if (o->getKind() & kKindLayer) return dynamic_cast<ILayer*>(o);
     return nullptr;
 }

@@ -57,6 +57,11 @@ private:
     bool destroyed_;
 };
 
+// Every walk up a parent chain stops after this many steps: a chain that
+// long is taken as a loop (a snapshot with one is refused, but a named call
+// can still make one at run time).
+constexpr int kMaxParentDepth = 1024;
+
 // 0 for null.
 inline uint32_t getObjectId(const GameObject* object) { return object ? object->getId() : 0; }
 

@@ -1,5 +1,7 @@
 #include "zorvan/core/GameSettings.h"
 
+#include <cmath>
+
 #include "ulk/streamio.h"
 
 namespace zorvan {
@@ -25,6 +27,19 @@ void GameSettings::read(GameSettings& s, ulk::bistream& in) {
     ulk::readInt32(in, s.startWave);
     ulk::readInt32(in, s.minutes);
     ulk::readInt32(in, s.strength);
+    s.bound();
+}
+
+namespace {
+int32_t clampInt(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
+}  // namespace
+
+void GameSettings::bound() {
+    level = clampInt(level, 0, 4);
+    startWave = clampInt(startWave, 1, 30);
+    minutes = clampInt(minutes, 1, 60);
+    if (std::isnan(strength)) strength = 1.0f;
+    strength = strength < 0.5f ? 0.5f : (strength > 5.0f ? 5.0f : strength);
 }
 
 }  // namespace zorvan

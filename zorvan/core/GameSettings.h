@@ -23,8 +23,16 @@ struct GameSettings {
 
     // file, level, mode, seed, start wave, minutes, strength
     static void write(const GameSettings& settings, ulk::bostream& out);
-    // The delay keeps its value. A short record fails the stream.
+    // The delay keeps its value. A short record fails the stream. The values
+    // read are bounded as bound() says.
     static void read(GameSettings& settings, ulk::bistream& in);
+
+    // Holds what came from a replay, a snapshot or a host to what a match
+    // can use, so that no value overflows the rules' arithmetic: level 0..4,
+    // start wave 1..30, minutes 1..60, strength 0.5..5 (1 when not a
+    // number). The mode stays: one outside 0..2 plays without a rule. Seed
+    // and delay stay too.
+    void bound();
 };
 
 }  // namespace zorvan

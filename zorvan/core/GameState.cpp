@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -68,6 +69,29 @@ void writeIdList(ulk::bostream& out, const std::vector<GameObject*>& list) {
 void checkAscending(const std::vector<GameObject*>& list, const char* what) {
     for (size_t i = 1; i < list.size(); ++i)
         if (list[i - 1]->getId() >= list[i]->getId()) rejectId(what, list[i]->getId(), "out of order");
+}
+
+// Parent links that come back on themselves would make every walk up the
+// chain endless: such a state is refused whole.
+void checkParentChains(const std::vector<GameObject*>& objects, const std::vector<GameObject*>& died) {
+    enum : uint8_t { kOnWalk = 1, kEnds = 2 };
+    std::unordered_map<const GameObject*, uint8_t> state;  // looked up only, never iterated
+    std::vector<const GameObject*> walk;
+    auto check = [&](const GameObject* start) {
+        walk.clear();
+        for (const GameObject* o = start; o; o = o->getParent()) {
+            auto it = state.find(o);
+            if (it != state.end()) {
+                if (it->second == kOnWalk) rejectId("parent", o->getId(), "is its own ancestor");
+                break;
+            }
+            state.emplace(o, kOnWalk);
+            walk.push_back(o);
+        }
+        for (const GameObject* o : walk) state[o] = kEnds;
+    };
+    for (const GameObject* o : objects) check(o);
+    for (const GameObject* o : died) check(o);
 }
 
 }  // namespace
@@ -230,6 +254,7 @@ void Game::readState(ulk::bistream& in, const IInputClient& client) {
     for (const PlayerInfoRef& p : players_) p->reconstructLinkage();
     for (GameObject* o : objects_) o->reconstructLinkage();
     for (GameObject* o : diedLastFrame_) o->reconstructLinkage();
+    checkParentChains(objects_, diedLastFrame_);
 
     IShellServices* shell = getShellServices();  // 19
     if (IResource* resource = shell ? shell->getResource() : nullptr) {

@@ -21,10 +21,6 @@ namespace zorvan {
 template <typename B>
 class HaveVelocity : public B {
 public:
-    // Parent chains deeper than this are taken as a loop (a hostile
-    // snapshot can make one) and give no layer.
-    static constexpr int kMaxParentDepth = 1024;
-
     HaveVelocity()
         : velocity(0, 0, 0, 1), acceleration(0, 0, 0, 1), accelScale(1.0f), deceleration(0.98f), maxSpeed(20.0f) {}
     // For a spin base that must not draw its axis.
@@ -60,6 +56,7 @@ public:
     // layer above the object (as a direction) and added at once.
     virtual void accel(const ulk::vector4& push) {
         ulk::vector4 d(push.x, push.y, push.z, 0);
+        // A chain deeper than kMaxParentDepth gives no layer.
         GameObject* p = this->getParent();
         for (int depth = 0; p && !isLayer(p) && depth < kMaxParentDepth; ++depth) p = p->getParent();
         if (ILayer* layer = toLayer(p)) d = ulk::matrix44::transform(layer->getInverseMatrix(), d);

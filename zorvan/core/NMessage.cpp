@@ -142,6 +142,7 @@ void NMessage::getSettings(GameSettings& s) const {
     s.startWave = static_cast<int32_t>(getWord(4));
     s.minutes = static_cast<int32_t>(getWord(5));
     s.strength = getFloat(6);
+    s.bound();
 }
 
 NMessage NMessage::makeState(const ulk::bbuffer& bytes, uint32_t frame) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ulk/Bitmap.h"
+#include "ulk/bbuffer.h"
 #include "zorvan/core/Error.h"
 
 namespace zorvan {
@@ -50,13 +52,21 @@ Resource::Resource(const ResourceOptions& options) : options_(options) {
 
     for (const char* name : kTextures) {
         bool temporary = false;
-        std::string path = find(name, ": texture not found", &temporary);
+        std::string path = find(name, "texture", &temporary);
         TemporaryFile guard{path, temporary};
-        textures_[name] = new ulk::Texture(path);
+        // A file that does not decode still gives a texture (it draws
+        // blank), but the player is told which file is at fault.
+        ulk::Bitmap bitmap;
+        ulk::Texture* texture = new ulk::Texture();
+        textures_[name] = texture;
+        if (bitmap.load(path))
+            texture->upload(bitmap);
+        else
+            std::fprintf(stderr, "%s: texture file is corrupt\n", path.c_str());
     }
     for (const char* name : kSounds) {
         bool temporary = false;
-        std::string path = find(name, ": sound not found", &temporary);
+        std::string path = find(name, "sound", &temporary);
         TemporaryFile guard{path, temporary};
         // A sound the mixer cannot load is kept all the same: it never plays.
         Sound* sound = new Sound(options_.audio);
@@ -83,11 +93,18 @@ Resource::~Resource() {
     textures_.clear();
 }
 
-std::string Resource::find(const std::string& name, const char* notFound, bool* temporary) {
+std::string Resource::find(const std::string& name, const char* kind, bool* temporary) {
     const std::string path = kFolder + name;
     *temporary = false;
     if (isRegularFile(path)) return path;
-    if (!extracter_->exists(name) || !extracter_->extract(name, kFolder)) throw Error(name + notFound);
+    if (!extracter_->exists(name)) throw Error(name + ": " + kind + " not found");
+    if (!extracter_->extract(name, kFolder)) {
+        // The entry alone tells a damaged archive from a file that could not
+        // be written.
+        ulk::bbuffer contents;
+        if (!extracter_->get(name, contents)) throw Error(name + ": " + kind + " corrupt in the archive");
+        throw Error(name + ": " + kind + " cannot be written to " + path);
+    }
     *temporary = true;
     return path;
 }
@@ -105,14 +122,14 @@ boost::intrusive_ptr<IVertexBufferObject> Resource::getVertexBuffer(const std::s
 
 boost::intrusive_ptr<ulk::VertexShader> Resource::getVertexShader(const std::string& name) {
     bool temporary = false;
-    std::string path = find(name, ": shader not found", &temporary);
+    std::string path = find(name, "shader", &temporary);
     TemporaryFile guard{path, temporary};
     return new ulk::VertexShader(path);
 }
 
 boost::intrusive_ptr<ulk::FragmentShader> Resource::getFragmentShader(const std::string& name) {
     bool temporary = false;
-    std::string path = find(name, ": shader not found", &temporary);
+    std::string path = find(name, "shader", &temporary);
     TemporaryFile guard{path, temporary};
     return new ulk::FragmentShader(path);
 }

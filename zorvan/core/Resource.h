@@ -69,8 +69,10 @@ public:
 private:
     // The path of name, extracted from the archive when there is no loose
     // file (then *temporary is set: the caller deletes it after loading).
-    // Throws Error name + notFound when neither has it.
-    std::string find(const std::string& name, const char* notFound, bool* temporary);
+    // Throws Error "name: <kind> not found" when neither has it, and says
+    // "corrupt" when the archive's entry does not unpack. kind is
+    // "texture", "sound" or "shader".
+    std::string find(const std::string& name, const char* kind, bool* temporary);
 
     ResourceOptions options_;
     std::map<std::string, boost::intrusive_ptr<ulk::Texture>> textures_;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ovo/text.h"
 #include "ulk/MatrixSaver.h"
@@ -69,7 +70,15 @@ void Wave1::process(int32_t a) {
     if (a == 10000) count = 0;
 }
 
-Rule::Rule(int32_t minutes) : background(nullptr), script(nullptr), limit(minutes * 3600), state(PLAYING) {
+namespace {
+// In 64 bits: any int minutes give a limit, at worst the largest frame count.
+int32_t limitFor(int32_t minutes) {
+    const int64_t frames = static_cast<int64_t>(minutes) * 3600;
+    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, frames)));
+}
+}  // namespace
+
+Rule::Rule(int32_t minutes) : background(nullptr), script(nullptr), limit(limitFor(minutes)), state(PLAYING) {
     if (IGame* game = getCurrentGame()) game->setPlayerArea(ulk::vector2(100, 170), ulk::vector2(-100, -170));
     setGlobalsBox2(ulk::Box(ulk::vector4(483, 456, 100, 1)));
     setDriftVelocity(0, -0.012f, 0);
@@ -131,7 +140,9 @@ void Rule::updateServerComment() {
 }
 
 std::string Rule::timeText() const {
-    const int32_t r = std::max(limit - frame, 0);
+    // A limit from a snapshot may be anything: the difference in 64 bits.
+    const int64_t left = static_cast<int64_t>(limit) - frame;
+    const int32_t r = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(left, 0), INT32_MAX));
     return formatText("time %d:%02d", r / 3600, (r / 60) % 60);
 }
 

@@ -65,10 +65,11 @@ TEST_F(BlasterTest, RegistryRoundTripRelinksTheOwner) {
     EXPECT_EQ(copy->owner, owner);
     EXPECT_EQ(copy->age, 1);
 
-    // An owner id of no object fails the read.
-    game.releaseObject(owner);
+    // An owner id of no object fails the read. The record is written while
+    // the owner still lives: writing reads its id.
     ulk::bbuffer record;
     SerializeObject(record, *b);
+    game.releaseObject(owner);
     clearLinkageQueue();
     GameObject* orphan = DeserializeObject(record);
     EXPECT_THROW(orphan->reconstructLinkage(), Error);

@@ -6,6 +6,7 @@
 #include "ulk/bbuffer.h"
 #include "zorvan/actors/Hatch.h"
 #include "zorvan/actors/Impact.h"
+#include "zorvan/core/BoxModel.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/Linkage.h"
@@ -153,6 +154,22 @@ TEST_F(HatchTest, OutsideItsBoundItGoesUnlessASolidCarriesIt) {
     EXPECT_TRUE(free->isDead());
     EXPECT_FALSE(free->isDestroyed());
     EXPECT_FALSE(carried->isDead());
+}
+
+// Parents that loop above the hatch carry nothing: the bound still holds
+// and the update ends.
+TEST_F(HatchTest, AParentLoopAboveItCountsAsNoCarrier) {
+    SmallHatch* h = make<SmallHatch>();
+    BoxModel* a = new BoxModel();
+    BoxModel* b = new BoxModel();
+    a->setParent(b);
+    b->setParent(a);
+    h->setParent(a);
+    h->setPosition(ulk::vector4(1600, 0, 0, 1));
+    game.ticks(2);
+    EXPECT_TRUE(h->isDead());
+    a->setParent(nullptr);
+    b->setParent(nullptr);
 }
 
 TEST_F(HatchTest, StreamFormRoundTripAndCutRecord) {

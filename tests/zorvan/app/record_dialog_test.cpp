@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ovo/Event.h"
 #include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
+#include "ulk/text.h"
 #include "zorvan/app/Fade.h"
 #include "zorvan/app/PlainName.h"
 #include "zorvan/app/RecordDialog.h"
@@ -95,7 +97,26 @@ TEST_F(RecordTest, ListsReadableReplaysOnly) {
     EXPECT_EQ(L"alice normal team fortress", alice->getText());
     // 7230 frames: 2 minutes, and the 30 frames left make 0 seconds.
     EXPECT_EQ(L"name: alice\nmode: normal\nstage: team fortress\ntime: 2m00s\navg fps:58", alice->getToolTipText());
-    EXPECT_EQ(L"bob ? ?", bob->getText());
+    // Level 9 is held to the last level, as the replay would play it; the
+    // mode has no name.
+    EXPECT_EQ(L"bob future ?", bob->getText());
+}
+
+// A name that is no valid UTF-8 loses only its bad bytes: the row and the
+// tool tip still show the rest, and good characters stay.
+TEST_F(RecordTest, BadBytesInAPlayerNameDoNotBlankTheRow) {
+    ulk::toWideString("");  // the program's own locale set-up first
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    writeRecord("1.dat", 101, 1, 2, 58, "al\xFF" "ice\xC3\xA9\xE3\x81", 60);
+    RecordDialog* dialog = open();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(1u, dialog->getList()->getItemCount());
+    auto* item = dynamic_cast<RecordItem*>(dialog->getList()->getItem(0));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(L"al?ice\u00E9?? normal team fortress", item->getText());
+    EXPECT_EQ(0u, item->getToolTipText().find(L"name: al?ice\u00E9??\nmode: normal"));
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(RecordTest, RecordsComeOldestFirst) {

@@ -109,6 +109,22 @@ TEST_F(FunctionsTest, ParentWalks) {
     part->setParent(nullptr);
 }
 
+// A loop of parents (a named call can make one) ends the walks: neither
+// finds a solid or a layer where the loop holds none.
+TEST_F(FunctionsTest, ParentWalksEndOnALoop) {
+    TestSolid* a = new TestSolid(vector4(0, 0, 0, 1), 1, 0x10);
+    TestSolid* b = new TestSolid(vector4(0, 0, 0, 1), 1, 0x10);
+    a->setParent(b);
+    b->setParent(a);
+    EXPECT_EQ(nullptr, getParentSolid(a));
+    EXPECT_EQ(nullptr, getParentLayer(a));
+    a->setParent(a);
+    EXPECT_EQ(nullptr, getParentSolid(a));
+    EXPECT_EQ(nullptr, getParentLayer(a));
+    a->setParent(nullptr);
+    b->setParent(nullptr);
+}
+
 // Radius 100, strength 2: at 50 a push of 1.5, at 100 of 1, at 101 none;
 // at the centre a push of 2 along +x.
 TEST_F(FunctionsTest, BlastStrengthByDistance) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -195,6 +196,37 @@ TEST_F(ResourceGL, APreloadFoundNowhereEndsTheStart) {
               "title.png: texture not found");
     // Nothing extracted is left behind by the failed starts.
     EXPECT_TRUE(looseFiles().empty());
+}
+
+// A loose texture that does not decode is kept (it draws blank) and named
+// on stderr; an archive entry that does not unpack is "corrupt", not
+// "not found".
+TEST_F(ResourceGL, DamagedFilesAreNamedAsCorrupt) {
+    enterArchiveOnlyFolder(everything);
+    std::ofstream("resource/flare.png", std::ios::binary) << "\x89PNG\r\n\x1a\nnot really an image";
+    testing::internal::CaptureStderr();
+    boost::intrusive_ptr<zorvan::IResource> r = zorvan::createResource(ResourceOptions{false, true});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("resource/flare.png: texture file is corrupt"), std::string::npos) << said;
+    EXPECT_TRUE(r->getTexture("flare.png")->isEmpty());
+    EXPECT_FALSE(r->getTexture("gravity.png")->isEmpty());
+    r.reset();
+    fs::remove("resource/flare.png");
+
+    // Spoil the deflated bytes of title.png, the first preload: its name,
+    // then the two sizes, then the data.
+    std::string archive;
+    {
+        std::ifstream in("resource/resource.qrb", std::ios::binary);
+        archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = archive.find("title.png");
+    ASSERT_NE(at, std::string::npos);
+    for (size_t i = at + 9 + 8; i < at + 9 + 8 + 16; ++i) archive[i] = static_cast<char>(0xFF);
+    std::ofstream("resource/resource.qrb", std::ios::binary | std::ios::trunc) << archive;
+    EXPECT_EQ(errorOf([] { zorvan::createResource(ResourceOptions{false, true}); }),
+              "title.png: texture corrupt in the archive");
+    EXPECT_EQ(looseFiles(), std::set<std::string>{"resource.qrb"});
 }
 
 TEST_F(ResourceGL, ANewTrackGivesUpTheOneBefore) {

@@ -15,6 +15,7 @@
 #include "ulk/bbuffer.h"
 #include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
+#include "zorvan/core/BoxModel.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Game.h"
 #include "zorvan/core/ObjectStream.h"
@@ -389,6 +390,40 @@ TEST_F(SnapshotTest, HostileSnapshotsAreRefusedWhole) {
     // The good bytes still read after all that.
     game = restore(good);
     EXPECT_NE(before, getInputClient());
+}
+
+// Parent links that come back on themselves, one object its own parent or
+// a longer ring, would hang the first frame: refused whole like the rest.
+TEST_F(SnapshotTest, ParentLoopsAreRefusedWhole) {
+    struct Case {
+        const char* what;
+        int ring;  // boxes in the loop; the last one's parent is the first
+    } cases[] = {{"its own parent", 1}, {"two in a ring", 2}, {"five in a ring", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = startScene(10);
+        stepScene(*game);
+        std::vector<BoxModel*> ring;
+        for (int i = 0; i < c.ring; ++i) ring.push_back(new BoxModel());
+        BoxModel* hanger = new BoxModel();  // outside the ring, hanging from it
+        for (int i = 0; i < c.ring; ++i) ring[i]->setParent(ring[(i + 1) % c.ring]);
+        hanger->setParent(ring[0]);
+        const std::vector<char> bytes = snapshot();
+        // The writer's own loop goes before its objects are released.
+        for (BoxModel* b : ring) b->setParent(nullptr);
+        game.reset();
+        auto before = std::make_shared<InputClientLocal>("before", ulk::vector4(1, 0, 0, 1));
+        setInputClient(before);
+        try {
+            restore(bytes);
+            ADD_FAILURE() << "read without error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("its own ancestor"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(nullptr, getCurrentGame());
+        EXPECT_EQ(before, getInputClient());
+        resetInputClient();
+    }
 }
 
 TEST_F(SnapshotTest, ASecondMatchFromAStreamLeavesTheFirstAlone) {
