@@ -436,6 +436,14 @@ void Player::onDestroy(DestroyMessage* message) {
     }
 }
 
+// The marks die with their owner and go back to their pool, while a dead
+// ship still sits in the lists (and in a snapshot) until it is released:
+// it must not keep pointers to them.
+void Player::onKill(KillMessage* message) {
+    lockMap.clear();
+    PlayerBase::onKill(message);
+}
+
 // Weapons
 
 void Player::fire() {

@@ -61,6 +61,7 @@ public:
     std::string describe() const override;
     void onUpdate(UpdateMessage* message) override;
     void onDestroy(DestroyMessage* message) override;
+    void onKill(KillMessage* message) override;
     void onDamage(DamageMessage* message) override;
     void onCollide(CollideMessage* message) override;
     float getDrawPriority() const override { return 9.0f; }

@@ -178,6 +178,28 @@ TEST_F(ShipTest, AShipWithoutLocksReadBackMakesNoMarkerDrawer) {
     EXPECT_EQ(objects + 1, game.getObjects().size());  // the copy only
 }
 
+TEST_F(ShipTest, AKilledShipLetsGoOfItsMarksBeforeTheyGoBackToTheirPool) {
+    new Sphere(ulk::vector4(100, 0, 0, 1), 5);
+    Player* ship = makeShip(session);
+    frame(*ship, session, button(1));
+    ASSERT_EQ(ship->lockMap.size(), 1u);
+    game.sync().sendKillMessage(nullptr, ship);
+    settleAll(game.getObjects());
+    ASSERT_TRUE(ship->isDead());
+    EXPECT_TRUE(ship->lockMap.empty());
+    // The dead ship is still written (a snapshot between its death and its
+    // release) while its mark, owner gone, is recycled by the drawer.
+    LockOnMarker::Drawer::getInstance()->onUpdate(nullptr);
+    ulk::bbuffer record;
+    ship->serialize(record);
+    ulk::bbuffer base;
+    ship->PlayerBase::serialize(base);
+    record.seekRead(static_cast<int32_t>(base.bytes().size()));
+    int32_t locks = -1;
+    ulk::readInt32(record, locks);
+    EXPECT_EQ(0, locks);
+}
+
 TEST_F(ShipTest, ALockWhoseMarkerIsGoneFailsTheRead) {
     new Sphere(ulk::vector4(100, 0, 0, 1), 5);
     Player* ship = makeShip(session);
