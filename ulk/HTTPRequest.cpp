@@ -410,7 +410,7 @@ bool HTTPRequest::exchange(const std::string& host, const std::string& request) 
     return true;
 }
 
-HTTPRequestAsync::HTTPRequestAsync() : request_(getIOService()), done_(false) {}
+HTTPRequestAsync::HTTPRequestAsync() : request_(getIOService()), done_(false), ok_(false) {}
 
 HTTPRequestAsync::~HTTPRequestAsync() {
     if (thread_ && thread_->joinable()) thread_->join();
@@ -425,12 +425,14 @@ void HTTPRequestAsync::start() {
 }
 
 void HTTPRequestAsync::run() {
+    bool ok = false;
     if (method == "get")
-        request_.get(host, path);
+        ok = request_.get(host, path);
     else if (method == "post")
-        request_.post(host, path, body);
+        ok = request_.post(host, path, body);
     else if (method == "postFile")
-        request_.postFile(host, path, fieldName, fileName, localPath);
+        ok = request_.postFile(host, path, fieldName, fileName, localPath);
+    ok_.store(ok, std::memory_order_release);
     done_.store(true, std::memory_order_release);
 }
 

@@ -83,6 +83,8 @@ public:
     // "get", "post" or "postFile"; any other method sends nothing.
     void run();
     bool isDone() const { return done_.load(std::memory_order_acquire); }
+    // Once done: the request's own answer (status 200 and a whole reply).
+    bool succeeded() const { return isDone() && ok_.load(std::memory_order_acquire); }
 
     HTTPRequest& getRequest() { return request_; }
     int32_t getStatus() const { return request_.getStatus(); }
@@ -100,6 +102,7 @@ private:
     std::shared_ptr<boost::thread> thread_;
     HTTPRequest request_;
     std::atomic<bool> done_;
+    std::atomic<bool> ok_;
 };
 
 }  // namespace ulk

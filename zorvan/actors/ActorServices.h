@@ -11,5 +11,8 @@ namespace zorvan {
 // non-power-of-two flag) come from getConfig().
 IResource* getActorResource();
 void setActorResource(const boost::intrusive_ptr<IResource>& resource);
+// Goes up at every setActorResource, so that what was looked up from one
+// manager is not taken for another's (a new one can reuse the old address).
+unsigned getActorResourceGeneration();
 
 }  // namespace zorvan

@@ -44,7 +44,7 @@ public:
     // The shared "cube" model under the model matrix instead of the built
     // box; the ship sets material and emission around it.
     void drawBox() override {
-        boost::intrusive_ptr<IVertexBufferObject> cube = cubeModel();
+        IVertexBufferObject* cube = cubeModel();
         ulk::ModelviewMatrixSaver saved;
         glMultMatrixf(this->getMatrix().m);
         cube->bind();
@@ -67,14 +67,21 @@ public:
     float radius;
 
 private:
-    // Asked of the resource manager at every draw: few objects draw this way,
-    // and a cached pointer would outlive a manager that tests replace (a new
-    // one can reuse the old one's address).
-    static boost::intrusive_ptr<IVertexBufferObject> cubeModel() {
+    // Looked up once per resource manager and kept as a plain pointer: the
+    // manager owns the buffer while it is the actors' manager. A replaced
+    // manager (only tests make more than one) is told apart by generation,
+    // not by address, which a new one can reuse.
+    static IVertexBufferObject* cubeModel() {
+        static unsigned from = 0;
+        static IVertexBufferObject* cube = nullptr;
         IResource* resource = getActorResource();
         if (!resource) throw Error("HavePointCollision::drawBox() : no resource manager");
-        boost::intrusive_ptr<IVertexBufferObject> cube = resource->getVertexBuffer("cube");
-        if (!cube) throw Error("HavePointCollision::drawBox() : no cube model");
+        unsigned generation = getActorResourceGeneration();
+        if (generation != from || !cube) {
+            cube = resource->getVertexBuffer("cube").get();
+            from = generation;
+            if (!cube) throw Error("HavePointCollision::drawBox() : no cube model");
+        }
         return cube;
     }
 };

@@ -44,17 +44,12 @@ void AppServices::uninstall() {
     ovo::setDialogLayerSource(nullptr);
 }
 
-std::string AppServices::getScoreName() {
-    Config& config = getConfig();
-    std::lock_guard<std::mutex> lock(config.getMutex());
-    return config.scoreName;
-}
+// No lock here: the main thread owns the settings, and a network thread
+// asks while it holds the configuration's lock already (taking the plain
+// mutex again would hang it).
+std::string AppServices::getScoreName() { return getConfig().scoreName; }
 
-ulk::vector4 AppServices::getScoreColor() {
-    Config& config = getConfig();
-    std::lock_guard<std::mutex> lock(config.getMutex());
-    return config.color;
-}
+ulk::vector4 AppServices::getScoreColor() { return getConfig().color; }
 
 void AppServices::openFadeToTitle() { zorvan::openFadeToTitle(); }
 void AppServices::openPausePanel() { zorvan::openPausePanel(); }
@@ -118,7 +113,7 @@ void AppServices::addPlayer(IGame& game, int32_t sid) { game.addPlayer(sid); }
 void AppServices::removePlayer(IGame& game, int32_t sid) { game.removePlayer(sid); }
 int32_t AppServices::getPort() { return getConfig().port; }
 bool AppServices::isAutoDelay() { return getConfig().autoDelay; }
-std::string AppServices::getServerListHost() { return std::string(); }
+std::string AppServices::getServerListHost() { return getConfig().serverList; }
 std::mutex& AppServices::getConfigMutex() { return getConfig().getMutex(); }
 
 }  // namespace zorvan

@@ -50,8 +50,7 @@ public:
     void removePlayer(IGame& game, int32_t sid) override;
     int32_t getPort() override;
     bool isAutoDelay() override;
-    // The server list's host is a setting without a default; none is
-    // configured, so the list is not used.
+    // The "server_list" setting; empty (the default) means no list.
     std::string getServerListHost() override;
     std::mutex& getConfigMutex() override;
 };

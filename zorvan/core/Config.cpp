@@ -175,6 +175,7 @@ void Config::load() {
         if ((v = after(line, "hat=")) && scanInt(v, n)) hat = n != 0;
         if ((v = after(line, "last_server="))) scanRest(v, lastServer);
         if ((v = after(line, "last_port=")) && scanInt(v, n)) lastPort = static_cast<uint16_t>(n);
+        if ((v = after(line, "server_list="))) scanRest(v, serverList);
     }
     sanitizeScoreName();
 }
@@ -222,6 +223,7 @@ void Config::save() {
     std::fprintf(f, "hat=%d\n", hat ? 1 : 0);
     std::fprintf(f, "last_server=%s\n", lastServer.c_str());
     std::fprintf(f, "last_port=%d\n", static_cast<int>(lastPort));
+    if (!serverList.empty()) std::fprintf(f, "server_list=%s\n", serverList.c_str());
     const bool made = std::fclose(f) == 0;
     std::unique_ptr<char, void (*)(void*)> owned(text, std::free);
     std::string error = "out of memory";

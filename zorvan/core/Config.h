@@ -64,6 +64,9 @@ public:
     bool hat;
     std::string lastServer;
     uint16_t lastPort;
+    // Host ("name" or "name:port") of the web server list; empty: the list
+    // is not used and nothing is sent. Written only when set.
+    std::string serverList;
 
 private:
     std::string path_;

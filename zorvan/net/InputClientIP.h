@@ -51,7 +51,7 @@ public:
     void writeReplay(ulk::bostream& out) const override;
     // Departed sessions too.
     boost::intrusive_ptr<ISession> getSession(int32_t sid) const override;
-    int32_t getLocalSID() const override { return localSID_; }
+    int32_t getLocalSID() const override { return localSID_.load(); }
     int32_t getDelay() const override { return delay_; }
     void sendMessage(const NMessage& message) override;
     void flush() override;
@@ -105,7 +105,9 @@ private:
     std::pair<uint32_t, uint32_t> restoredCounters_{0, 0};
     WakeEvent wake_;
     std::atomic<bool> stop_;
-    int32_t localSID_;
+    // Set by connect, which may run on the start dialog's connect thread
+    // while the main thread flushes the lobby.
+    std::atomic<int32_t> localSID_;
     int32_t delay_;
     bool stateRequested_;
     int32_t pressure_;

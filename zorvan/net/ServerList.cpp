@@ -17,6 +17,8 @@ std::shared_ptr<InputServer::Appender>& currentAppender() {
 }
 
 std::string serverListHost() {
+    // Read on the request's own thread.
+    std::lock_guard<std::mutex> guard(getConfigMutex());
     INetServices* services = getNetServices();
     return services ? services->getServerListHost() : std::string();
 }

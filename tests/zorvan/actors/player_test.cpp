@@ -166,6 +166,18 @@ TEST_F(ShipTest, RegistryRoundTripRelinksLocksFlashBeamAndAttacker) {
     EXPECT_EQ(copy->getName(), "alice");
 }
 
+// A restored ship without lock-ons makes no marker drawer: a match read
+// from a snapshot must hold exactly the objects that were written.
+TEST_F(ShipTest, AShipWithoutLocksReadBackMakesNoMarkerDrawer) {
+    Player* ship = makeShip(session);
+    ASSERT_TRUE(ship->lockMap.empty());
+    ASSERT_EQ(nullptr, LockOnMarker::Drawer::peekInstance());
+    const size_t objects = game.getObjects().size();
+    ASSERT_NE(nullptr, registryRoundTrip<Player>(game, *ship));
+    EXPECT_EQ(nullptr, LockOnMarker::Drawer::peekInstance());
+    EXPECT_EQ(objects + 1, game.getObjects().size());  // the copy only
+}
+
 TEST_F(ShipTest, ALockWhoseMarkerIsGoneFailsTheRead) {
     new Sphere(ulk::vector4(100, 0, 0, 1), 5);
     Player* ship = makeShip(session);

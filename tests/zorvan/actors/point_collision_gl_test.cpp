@@ -87,6 +87,19 @@ TEST_F(PointCollisionDraw, TheBodyIsTheSharedCubeLookedUpOnce) {
     EXPECT_FLOAT_EQ(0, after[12]);
 }
 
+TEST_F(PointCollisionDraw, AReplacedManagerIsAskedAgain) {
+    Ship* s = new Ship();
+    boost::intrusive_ptr<Models> first(new Models());
+    setActorResource(first);
+    s->draw();
+    boost::intrusive_ptr<Models> second(new Models());
+    setActorResource(second);
+    first.reset();
+    s->draw();
+    EXPECT_EQ(1, second->lookups);
+    EXPECT_EQ("bind draw unbind", second->cube->log);
+}
+
 TEST_F(PointCollisionDraw, WithoutAResourceManagerDrawingIsAnError) {
     setActorResource(nullptr);
     Ship* s = new Ship();

@@ -16,9 +16,12 @@
 #include "zorvan/app/Panels.h"
 #include "zorvan/app/PausePanels.h"
 #include "zorvan/app/Screens.h"
+#include "zorvan/app/StartDialog.h"
+#include "zorvan/app/support/ListServer.h"
 #include "zorvan/app/support/ScreenTest.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/NMessage.h"
+#include "zorvan/net/InputServer.h"
 
 using namespace zorvan;
 using apptest::ScreenTest;
@@ -115,10 +118,17 @@ TEST_F(TitleTest, OnlyOneFadeAtATime) {
     EXPECT_NE(nullptr, dynamic_cast<FadeToExitPanel*>(getScreens().fade));
 }
 
-// Until the start dialog exists, "start" fades into a local match.
-TEST_F(TitleTest, StartFadesIntoALocalMatch) {
+TEST_F(TitleTest, StartOpensTheStartDialogOnce) {
+    // The dialog hosts when it opens: on a port nobody holds.
+    config.port = apptest::findFreePort();
     click(findButton(getScreens().topLayer, L"start"));
-    EXPECT_NE(nullptr, dynamic_cast<FadeToGameWindow*>(getScreens().fade));
+    ovo::Window* dialog = getScreens().startDialog;
+    ASSERT_NE(nullptr, dynamic_cast<StartDialog*>(dialog));
+    EXPECT_EQ(nullptr, getScreens().fade);
+    openStartDialog();
+    EXPECT_EQ(dialog, getScreens().startDialog);
+    resetInputServer();
+    resetInputClient();
 }
 
 class ReplayErrorTest : public TitleTest, public ::testing::WithParamInterface<int> {};

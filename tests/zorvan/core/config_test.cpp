@@ -178,6 +178,25 @@ TEST(ConfigAccess, DefaultUntilInstalled) {
     zorvan::setConfig(nullptr);
 }
 
+// The server list's host has no default: unset, it is not written and the
+// list is not used; set, it is kept as read.
+TEST_F(ConfigFile, ServerListHostIsWrittenOnlyWhenSet) {
+    auto c = loaded("last_server=10.0.0.7\n");
+    EXPECT_EQ(c->serverList, "");
+    c->save();
+    EXPECT_EQ(std::string::npos, read().find("server_list"));
+
+    c = loaded("server_list=lists.example:8080\nlast_port=10041\n");
+    EXPECT_EQ(c->serverList, "lists.example:8080");
+    EXPECT_EQ(c->lastPort, 10041);
+    c->save();
+    const std::string text = read();
+    EXPECT_NE(std::string::npos, text.find("\nlast_port=10041\nserver_list=lists.example:8080\n"));
+    zorvan::Config again(path);
+    again.load();
+    EXPECT_EQ(again.serverList, "lists.example:8080");
+}
+
 TEST_F(ConfigFile, AFailedSaveKeepsTheOldFileWholeAndSaysSo) {
     zorvan::Config a(path);
     a.scoreName = "keepme";
