@@ -30,6 +30,7 @@
 #include "zorvan/actors/Fraction.h"
 #include "zorvan/actors/Player.h"
 #include "zorvan/actors/Player_Controler.h"
+#include "zorvan/actors/Shine.h"
 #include "zorvan/actors/Sprites.h"
 #include "zorvan/core/BoxGeometry.h"
 #include "zorvan/core/Game.h"
@@ -311,9 +312,11 @@ inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     at += 4 + 8 + 3;
     std::vector<char>& bytes = in.bytes();
     // What follows the match camera or is drawn for the local participant
-    // only: the background's view, the local ship's muzzle light, the
-    // screen point a blur centres on, the local ship's damage flash (the
-    // last `tail` bytes of their records).
+    // only: the local ship's muzzle light, the screen point a blur centres
+    // on, the local ship's damage flash (the last `tail` bytes of their
+    // records). Drawn from the look-only generator, which each copy of the
+    // program seeds from its own clock: the stage background (its view too)
+    // and a shine's direction, length and alpha.
     // Records come in the order of the object list: each search goes on
     // from the last one found.
     size_t from = static_cast<size_t>(at);
@@ -350,8 +353,11 @@ inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     for (zorvan::GameObject* o : game.getObjects()) {
         zorvan::Serializer view;
         if (auto* bg = dynamic_cast<zorvan::rule::horde::Background*>(o)) {
-            bg->camera.serialize(view);
+            bg->serialize(view);
             mask(view);
+        } else if (auto* shine = dynamic_cast<zorvan::Shine*>(o)) {
+            shine->serialize(view);
+            mask(view, 24);
         } else if (auto* ship = dynamic_cast<zorvan::Player*>(o)) {
             ship->muzzleLight.serialize(view);
             mask(view);
