@@ -135,7 +135,14 @@ bool Fraction::call(const std::string& verb, std::any* value) {
     return false;
 }
 
-// Main thread, once per frame; the messages wait for asyncUpdate.
+bool Fraction::canStepOnWorker() const {
+    // Without globals yet, the main thread's step makes them.
+    if (!Globals::peekInstance()) return false;
+    return !isDestroyed() && !isDead() && inside(getGlobalsBox1(), getPosition());
+}
+
+// Main thread, once per frame (or a worker, see canStepOnWorker); the
+// messages wait for asyncUpdate.
 void Fraction::step() {
     if (isDestroyed()) {
         spawnCubeExplode(getPosition());
@@ -199,15 +206,20 @@ void Fraction::respondToCollisions() {
     }
 
     // Crushed between two solids pressing from opposite sides.
+    // The kind the message carries; one made by hand may carry none.
+    auto pressing = [](const CollideMessage* c) {
+        const uint16_t kind = c->senderKind ? c->senderKind : (c->sender ? c->sender->getKind() : 0);
+        return (kind & kKindSolid) && !(kind & kKindFraction);
+    };
     bool crushed = false;
     for (size_t i = 0; i < n && !crushed; ++i) {
         if (queue[i]->getType() != Message::kCollide) continue;
         const CollideMessage* a = static_cast<const CollideMessage*>(queue[i]);
-        if (!isSolid(a->sender) || isFraction(a->sender)) continue;
+        if (!pressing(a)) continue;
         for (size_t j = i + 1; j < n; ++j) {
             if (queue[j]->getType() != Message::kCollide) continue;
             const CollideMessage* b = static_cast<const CollideMessage*>(queue[j]);
-            if (!isSolid(b->sender) || isFraction(b->sender)) continue;
+            if (!pressing(b)) continue;
             if (ulk::dot(a->normal, b->normal) < 0) {
                 method->sendDestroyMessage(nullptr, this, 0);
                 crushed = true;

@@ -33,6 +33,9 @@ public:
 
     void release() override;
     void step() override;
+    // Alive, not destroyed and inside the play box: the step then only
+    // places the collision sphere and the draw matrix.
+    bool canStepOnWorker() const override;
     void draw() override;
     // "setVel" and "accel" with a vector4; nothing goes to the base.
     bool call(const std::string& verb, std::any* value) override;

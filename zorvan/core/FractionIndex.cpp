@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "ulk/CollisionDetector.h"
+#include "ulk/PointCollision.h"
 #include "ulk/streamio.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/IGame.h"
@@ -51,12 +53,25 @@ void FractionIndex::add(Solid* piece) {
     entries_.push_back(new Entry{piece, piece->getId(), &piece->getPosition(), 0, 0});
 }
 
+void FractionIndex::forEach(size_t n, size_t slice, const Body& body) const {
+    if (n == 0) return;
+    if (parallelFor_ && n > slice)
+        parallelFor_(n, slice, body);
+    else
+        body(0, n);
+}
+
 void FractionIndex::removeDead() {
     dead_.clear();
+    // The flags first, spread: reading each piece is the slow part.
+    deadMarks_.resize(entries_.size());
+    forEach(entries_.size(), 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+    });
     size_t kept = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i];
-        if (e->object->isDead())
+        if (deadMarks_[i])
             dead_.push_back(e);
         else
             entries_[kept++] = e;
@@ -71,6 +86,7 @@ void FractionIndex::removeDead() {
     phaseY_.clear();
     phaseYOrders_.clear();
     phaseCandidates_.clear();
+    gridReady_ = false;
 }
 
 namespace {
@@ -100,6 +116,34 @@ void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::
     if (from != keys.data()) std::copy(from, from + n, keys.data());
 }
 
+// The same order from the coordinate half alone, for keys already in id
+// order: a stable sort keeps the ids ascending among equal coordinates.
+// Three passes of 11 bits.
+void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
+    typedef FractionIndex::Key Key;
+    const size_t n = keys.size();
+    if (n < 256) {
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
+        return;
+    }
+    spare.resize(n);
+    Key* from = keys.data();
+    Key* to = spare.data();
+    static const int kShifts[3] = {32, 43, 54};
+    std::vector<uint32_t> count(2049);
+    for (int shift : kShifts) {
+        std::fill(count.begin(), count.end(), 0);
+        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0x7FF) + 1];
+        bool same = false;  // every key has this digit: nothing moves
+        for (int b = 1; b <= 2048 && !same; ++b) same = count[b] == n;
+        if (same) continue;
+        for (int b = 0; b < 2048; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0x7FF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data()) std::copy(from, from + n, keys.data());
+}
+
 }  // namespace
 
 void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
@@ -124,6 +168,45 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
 void FractionIndex::sortByX() { sortBy(entries_, 0, byX_, keysX_, spareX_); }
 void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
+void FractionIndex::sortBoth() {
+    const size_t n = entries_.size();
+    keysX_.resize(n);
+    keysY_.resize(n);
+    std::atomic<bool> idOrder(true);
+    forEach(n, 2048, [this, &idOrder](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Entry* e = entries_[i];
+            if (i > 0 && entries_[i - 1]->id >= e->id) idOrder.store(false, std::memory_order_relaxed);
+            const ulk::vector4& p = *e->position;
+            keysX_[i] = Key{(static_cast<uint64_t>(orderBits(p.x)) << 32) | e->id, e};
+            keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
+        }
+    });
+    // The two sorts at once, when they are worth a second thread.
+    // Entries in id order (as they are added) need only the coordinate.
+    const bool byCoordinate = idOrder.load(std::memory_order_relaxed);
+    forEach(2, n >= 4096 ? 1 : 2, [this, byCoordinate](size_t begin, size_t end) {
+        for (size_t axis = begin; axis < end; ++axis) {
+            std::vector<Key>& keys = axis == 0 ? keysX_ : keysY_;
+            std::vector<Key>& spare = axis == 0 ? spareX_ : spareY_;
+            if (byCoordinate)
+                sortKeysByCoordinate(keys, spare);
+            else
+                sortKeys(keys, spare);
+        }
+    });
+    byX_.resize(n);
+    byY_.resize(n);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            byX_[i] = keysX_[i].entry;
+            keysX_[i].entry->xOrder = static_cast<uint32_t>(i);
+            byY_[i] = keysY_[i].entry;
+            keysY_[i].entry->yOrder = static_cast<uint32_t>(i);
+        }
+    });
+}
+
 void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum,
                               std::vector<GameObject*>& result) const {
     if (entries_.empty() || byX_.empty() || byY_.empty()) return;
@@ -138,6 +221,11 @@ void FractionIndex::queryRect(const ulk::vector2& minimum, const ulk::vector2& m
 }
 
 void FractionIndex::beginCollisionPhase() {
+    gridReady_ = false;
+    if (copyByOrders()) {
+        buildGrid();
+        return;
+    }
     phaseX_.resize(byX_.size());
     phaseY_.resize(byY_.size());
     phaseYOrders_.resize(byX_.size());
@@ -149,6 +237,180 @@ void FractionIndex::beginCollisionPhase() {
         phaseCandidates_[k] = Candidate{e->id, e->object};
     }
     for (size_t k = 0; k < byY_.size(); ++k) phaseY_[k] = byY_[k]->position->y;
+}
+
+// The same copies, filled in entry order from each entry's orders, when
+// those are the places of the entries in the sorted lists (they are after a
+// sort, and after reading a sound snapshot). False, with nothing promised
+// about the copies, otherwise.
+FractionIndex::Sphere FractionIndex::sphereOf(const Entry* e) {
+    Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, nullptr};
+    // Only the plain sphere: the test below is its detector test.
+    ulk::ICollision* shape = e->object->getCollision();
+    if (!shape || typeid(*shape) != typeid(ulk::PointCollision)) return sphere;
+    ulk::PointCollision* point = static_cast<ulk::PointCollision*>(shape);
+    const ulk::IPointCollision::Sphere s = point->getSphere();
+    sphere = Sphere{s.position, s.radius, point->isDirty() ? 1u : 0u, point};
+    if (!sphere.dirty) {
+        // A built box that is not the sphere's own (only a written one can
+        // be) leaves the pair to the detector.
+        const ulk::Box box = point->getBoundingBox();
+        const ulk::vector4& q = s.position;
+        const float r = s.radius;
+        if (!(box.max.x == q.x + r && box.max.y == q.y + r && box.max.z == q.z + r && box.min.x == q.x - r &&
+              box.min.y == q.y - r && box.min.z == q.z - r))
+            sphere.point = nullptr;
+    }
+    return sphere;
+}
+
+bool FractionIndex::copyByOrders() {
+    const size_t n = entries_.size();
+    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
+    pieces_.resize(n);
+    phaseX_.resize(n);
+    phaseY_.resize(n);
+    phaseYOrders_.resize(n);
+    phaseCandidates_.resize(n);
+    yEdges_.resize(n);
+    gridSlots_.resize(n);
+    phaseSpheres_.resize(n);
+    if (touchedSize_ < n) {
+        touched_.reset(new std::atomic<uint8_t>[n]);
+        touchedSize_ = n;
+    }
+    // Three gathers, by entry, by x place and by y place, so that no two
+    // slices write near each other. Both lists hold every entry once; the
+    // orders are their places when each entry sits at its own order.
+    std::atomic<bool> placed(true);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Entry* e = entries_[i];
+            const ulk::vector4& p = *e->position;
+            e->phaseIndex = static_cast<uint32_t>(i);
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
+        }
+    });
+    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const Entry* e = byX_[k];
+            if (e->xOrder != k) placed.store(false, std::memory_order_relaxed);
+            const ulk::vector4& p = *e->position;
+            touched_[k].store(0, std::memory_order_relaxed);
+            phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
+            phaseX_[k] = p.x;
+            phaseYOrders_[k] = e->yOrder;
+            phaseCandidates_[k] = Candidate{e->id, e->object};
+            gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
+        }
+    });
+    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) {
+            const Entry* e = byY_[j];
+            if (e->yOrder != j) placed.store(false, std::memory_order_relaxed);
+            const ulk::vector4& p = *e->position;
+            phaseY_[j] = p.y;
+            yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
+        }
+    });
+    return placed.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+// Cell of a coordinate, clamped to [0, count); monotone in v, so a range
+// of coordinates maps onto the range of cells between its ends. NaN is
+// never asked for.
+int32_t cellOf(float v, float minimum, float cell, int32_t count) {
+    const float q = (v - minimum) / cell;
+    if (!(q >= 0)) return 0;
+    if (q >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<int32_t>(q);
+}
+
+}  // namespace
+
+void FractionIndex::buildGrid() {
+    const size_t n = phaseX_.size();
+    // The grid gives the candidates of the scan only while the lists are
+    // sorted.
+    uint32_t previous = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t bits = orderBits(phaseX_[k]);
+        if (bits < previous) return;
+        previous = bits;
+    }
+    previous = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t bits = orderBits(phaseY_[k]);
+        if (bits < previous) return;
+        previous = bits;
+    }
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (size_t k = 0; k < n; ++k) {
+        const float x = gridSlots_[k].x;
+        const float y = gridSlots_[k].y;
+        if (std::isfinite(x)) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+        if (std::isfinite(y)) {
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (!(minX <= maxX)) minX = maxX = 0;
+    if (!(minY <= maxY)) minY = maxY = 0;
+    // Cells the size of the reach, coarser where the pieces spread far.
+    const double cap = std::max<double>(4096.0, 4.0 * static_cast<double>(n));
+    double cellX = kPairReach, cellY = kPairReach;
+    double w = std::floor((static_cast<double>(maxX) - minX) / cellX) + 1;
+    double h = std::floor((static_cast<double>(maxY) - minY) / cellY) + 1;
+    while (w * h > cap) {
+        if (w >= h)
+            cellX *= 2;
+        else
+            cellY *= 2;
+        w = std::floor((static_cast<double>(maxX) - minX) / cellX) + 1;
+        h = std::floor((static_cast<double>(maxY) - minY) / cellY) + 1;
+    }
+    gridMinX_ = minX;
+    gridMinY_ = minY;
+    gridCellX_ = static_cast<float>(cellX);
+    gridCellY_ = static_cast<float>(cellY);
+    gridW_ = static_cast<int32_t>(w);
+    gridH_ = static_cast<int32_t>(h);
+    const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
+    gridStart_.assign(cells + 1, 0);
+    gridCell_.resize(n);
+    // Counting sort by cell; each cell keeps the x order.
+    for (size_t k = 0; k < n; ++k) {
+        const Slot& slot = gridSlots_[k];
+        if (std::isnan(slot.x) || std::isnan(slot.y)) {
+            gridCell_[k] = 0xFFFFFFFFu;  // meets no range
+            continue;
+        }
+        const uint32_t c = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) +
+                                                 cellOf(slot.y, gridMinY_, gridCellY_, gridH_) * gridW_);
+        gridCell_[k] = c;
+        ++gridStart_[c + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) gridStart_[c + 1] += gridStart_[c];
+    // Slots move into cell order; the flat copy stays in x order above.
+    std::vector<Slot>& sorted = spareSlots_;
+    sorted.resize(gridStart_[cells]);
+    std::vector<uint32_t>& fill = gridFill_;
+    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
+    slotShapes_.resize(sorted.size());
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t c = gridCell_[k];
+        if (c == 0xFFFFFFFFu) continue;
+        const uint32_t i = fill[c]++;
+        sorted[i] = gridSlots_[k];
+        slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
+    }
+    gridSlots_.swap(sorted);
+    gridReady_ = true;
 }
 
 namespace {
@@ -202,7 +464,27 @@ uint32_t searchFrom(const std::vector<float>& list, float v, uint32_t hint) {
 
 void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const {
     if (phaseX_.empty() || phaseY_.empty() || phaseX_.size() != byX_.size()) return;
-    const Entry* e = entries_[index];
+    if (gridReady_ && index < pieces_.size())
+        collideByGrid(index, method, detector);
+    else
+        collideByScan(entries_[index], method, detector);
+}
+
+void FractionIndex::testPair(Solid* a, ulk::ICollision*& shapeA, Solid* other, IThreadSpecificMethod& method,
+                             ulk::CollisionDetector& detector) const {
+    ulk::ICollision* shapeC = other->getCollision();
+    if (!shapeC || !detector.detect(*shapeA, *shapeC)) return;
+    const ulk::vector4 p = detector.getPosition();
+    const ulk::vector4 n = detector.getNormal();
+    const float d = detector.getDepth();
+    method.sendCollideMessage(a, other, p, n, d);
+    method.sendCollideMessage(other, a, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+}
+
+// Every piece whose x-sorted place lies in the x window and whose y order
+// lies in the y window (both ends included), in x order.
+void FractionIndex::collideByScan(const Entry* e, IThreadSpecificMethod& method,
+                                  ulk::CollisionDetector& detector) const {
     const float x = e->position->x;
     const float y = e->position->y;
     const uint32_t eid = e->id;
@@ -224,15 +506,150 @@ void FractionIndex::collide(uint32_t index, IThreadSpecificMethod& method, ulk::
             shapeE = e->object->getCollision();
             if (!shapeE) return;
         }
-        Solid* other = c.object;
-        ulk::ICollision* shapeC = other->getCollision();
-        if (!shapeC || !detector.detect(*shapeE, *shapeC)) continue;
-        const ulk::vector4 p = detector.getPosition();
-        const ulk::vector4 n = detector.getNormal();
-        const float d = detector.getDepth();
-        method.sendCollideMessage(e->object, other, p, n, d);
-        method.sendCollideMessage(other, e->object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        testPair(e->object, shapeE, c.object, method, detector);
     }
+}
+
+// The same pieces. With sorted lists, a place in the x window is an x in
+// [x - reach, x + reach), and a y order in [ylo, yhi) a y in the same
+// window about y; the one piece at yhi itself, the first at or past
+// y + reach, is added by hand. The grid cells covering the window hold all
+// the others.
+void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
+                                  ulk::CollisionDetector& detector) const {
+    const Piece& e = pieces_[index];
+    const float x = e.x;
+    const float y = e.y;
+    const uint32_t eid = e.id;
+    const float x0 = x - kPairReach;
+    const float x1 = x + kPairReach;
+    const float y0 = y - kPairReach;
+    const float y1 = y + kPairReach;
+    // The next pieces' cells are far from this one's: ask for them early.
+    prefetchCells(index + 4, false);
+    prefetchCells(index + 2, true);
+    const uint32_t yhi = searchFrom(phaseY_, y1, e.yOrder);
+
+    // Scratch of this thread: the tasks run this at the same time. Each is
+    // the x place, then the slot (or none, for the piece at yhi).
+    thread_local std::vector<uint64_t> found;
+    found.clear();
+    constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    if (!std::isnan(x) && !std::isnan(y) && gridW_ > 0) {
+        const int32_t cx0 = cellOf(x0, gridMinX_, gridCellX_, gridW_);
+        const int32_t cx1 = cellOf(x1, gridMinX_, gridCellX_, gridW_);
+        const int32_t cy0 = cellOf(y0, gridMinY_, gridCellY_, gridH_);
+        const int32_t cy1 = cellOf(y1, gridMinY_, gridCellY_, gridH_);
+        const Slot* slots = gridSlots_.data();
+        for (int32_t cy = cy0; cy <= cy1; ++cy) {
+            const size_t row = static_cast<size_t>(cy) * static_cast<size_t>(gridW_);
+            const uint32_t end = gridStart_[row + static_cast<size_t>(cx1) + 1];
+            for (uint32_t i = gridStart_[row + static_cast<size_t>(cx0)]; i < end; ++i) {
+                const Slot& s = slots[i];
+                if (s.id > eid && s.x >= x0 && s.x < x1 && s.y >= y0 && s.y < y1)
+                    found.push_back((static_cast<uint64_t>(s.k) << 32) | i);
+            }
+        }
+    }
+    if (yhi < yEdges_.size()) {
+        const YEdge& edge = yEdges_[yhi];
+        if (edge.id > eid && edge.x >= x0 && edge.x < x1) found.push_back((static_cast<uint64_t>(edge.k) << 32) | kNoSlot);
+    }
+    const size_t count = found.size();
+    if (count == 0) return;
+    // Into x order (a handful, mostly in order already).
+    for (size_t i = 1; i < count; ++i) {
+        const uint64_t v = found[i];
+        size_t j = i;
+        for (; j > 0 && found[j - 1] > v; --j) found[j] = found[j - 1];
+        found[j] = v;
+    }
+    const Candidate* candidates = phaseCandidates_.data();
+    if (e.sphere.point) {
+        // A hit sends to both, which reads both objects: ask for them now.
+        __builtin_prefetch(e.object);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t slot = static_cast<uint32_t>(found[i]);
+            if (slot != kNoSlot) __builtin_prefetch(slotShapes_[slot].object);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t k = static_cast<uint32_t>(found[i] >> 32);
+            const uint32_t slot = static_cast<uint32_t>(found[i]);
+            const Sphere& other = slot == kNoSlot ? phaseSpheres_[k] : slotShapes_[slot].sphere;
+            Solid* object = slot == kNoSlot ? candidates[k].object : slotShapes_[slot].object;
+            if (!other.point) {
+                ulk::ICollision* shapeE = e.sphere.point;
+                testPair(e.object, shapeE, object, method, detector);
+                continue;
+            }
+            ulk::vector4 p, n;
+            float d;
+            if (!testSpheres(e.xOrder, k, e.sphere, other, p, n, d)) continue;
+            method.sendCollideMessage(e.object, object, p, n, d);
+            method.sendCollideMessage(object, e.object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+        }
+        return;
+    }
+    ulk::ICollision* shapeE = e.object->getCollision();
+    if (!shapeE) return;
+    for (size_t i = 0; i < count; ++i) testPair(e.object, shapeE, candidates[found[i] >> 32].object, method, detector);
+}
+
+void FractionIndex::prefetchCells(uint32_t index, bool slots) const {
+    if (index >= pieces_.size() || gridW_ <= 0) return;
+    const Piece& p = pieces_[index];
+    if (std::isnan(p.x) || std::isnan(p.y)) return;
+    const int32_t cx = cellOf(p.x - kPairReach, gridMinX_, gridCellX_, gridW_);
+    const int32_t cy0 = cellOf(p.y - kPairReach, gridMinY_, gridCellY_, gridH_);
+    const int32_t cy1 = cellOf(p.y + kPairReach, gridMinY_, gridCellY_, gridH_);
+    for (int32_t cy = cy0; cy <= cy1; ++cy) {
+        const size_t at = static_cast<size_t>(cy) * static_cast<size_t>(gridW_) + static_cast<size_t>(cx);
+        if (!slots) {
+            __builtin_prefetch(&gridStart_[at]);
+            continue;
+        }
+        const uint32_t first = gridStart_[at];
+        if (first < gridSlots_.size()) {
+            __builtin_prefetch(&gridSlots_[first]);
+            __builtin_prefetch(&slotShapes_[first]);
+        }
+    }
+    if (!slots) __builtin_prefetch(&phaseY_[p.yOrder]);
+}
+
+// The detector's sphere test, step for step: the bounding boxes first (which
+// builds them, so both shapes are marked), then the spheres.
+bool FractionIndex::testSpheres(uint32_t e, uint32_t k, const Sphere& a, const Sphere& b, ulk::vector4& position,
+                                ulk::vector4& normal, float& depth) const {
+    if (a.dirty) touched_[e].store(1, std::memory_order_relaxed);
+    if (b.dirty) touched_[k].store(1, std::memory_order_relaxed);
+    const ulk::vector4& pa = a.position;
+    const ulk::vector4& pb = b.position;
+    const float ra = a.radius;
+    const float rb = b.radius;
+    const bool overlaps = pa.x + ra > pb.x - rb && !(pa.x - ra > pb.x + rb) && pa.y + ra > pb.y - rb &&
+                          !(pa.y - ra > pb.y + rb) && pa.z + ra > pb.z - rb && !(pa.z - ra > pb.z + rb);
+    if (!overlaps) return false;
+    const ulk::vector4 d = pb - pa;
+    const float dist = d.length();
+    const float sum = ra + rb;
+    if (!(sum > dist)) return false;
+    depth = sum - dist;
+    normal = ulk::normalize(d);
+    normal.w = 0;
+    position = pa + d * (ra / sum);
+    position.w = 1;
+    return true;
+}
+
+void FractionIndex::endCollisionPhase() {
+    if (!gridReady_) return;
+    forEach(phaseSpheres_.size(), 4096, [this](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            if (!touched_[k].load(std::memory_order_relaxed)) continue;
+            phaseSpheres_[k].point->getBoundingBox();
+        }
+    });
 }
 
 void FractionIndex::clear() {
@@ -245,6 +662,7 @@ void FractionIndex::clear() {
     phaseY_.clear();
     phaseYOrders_.clear();
     phaseCandidates_.clear();
+    gridReady_ = false;
 }
 
 void FractionIndex::serialize(ulk::bostream& out) const {

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "ulk/bstream.h"
@@ -7,6 +10,8 @@
 
 namespace ulk {
 class CollisionDetector;
+class ICollision;
+class PointCollision;
 }
 
 namespace zorvan {
@@ -26,6 +31,7 @@ public:
         const ulk::vector4* position;  // the piece's live position
         uint32_t xOrder;               // place in the x-sorted list at the last sort
         uint32_t yOrder;
+        uint32_t phaseIndex = 0;       // place in the entry list at the last phase copy (derived)
     };
     typedef std::vector<Entry*> EntryList;
     // Sort scratch.
@@ -37,7 +43,14 @@ public:
     // Debris pieces lie this close (their collision radius) when they touch.
     static constexpr float kPairReach = 12.0f;
 
+    // Runs body(begin, end) over slices of at most `slice` covering [0, n),
+    // perhaps several at once on other threads; returns when all have run.
+    typedef std::function<void(size_t, size_t)> Body;
+    typedef std::function<void(size_t n, size_t slice, const Body& body)> ParallelFor;
+
     FractionIndex() {}
+    // Where the index spreads its passes over the pieces; none runs them here.
+    void setParallelFor(ParallelFor parallelFor) { parallelFor_ = std::move(parallelFor); }
     FractionIndex(const FractionIndex&) = delete;
     FractionIndex& operator=(const FractionIndex&) = delete;
     ~FractionIndex() { clear(); }
@@ -54,6 +67,8 @@ public:
     // different fields.
     void sortByX();
     void sortByY();
+    // Both, reading each position once, spread by the parallel-for.
+    void sortBoth();
     // Appends the pieces whose x lies in [min.x, max.x) by the x-sorted list
     // and whose y order lies between those of min.y and max.y, inclusive.
     void queryRect(const ulk::vector2& minimum, const ulk::vector2& maximum, std::vector<GameObject*>& result) const;
@@ -64,6 +79,9 @@ public:
     // Tests entry i against every piece near it with a larger id (after
     // beginCollisionPhase).
     void collide(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    // After the debris collision tasks, with none running: what the tests
+    // leave in the shapes (their bounding boxes built) is left there now.
+    void endCollisionPhase();
     void clear();
 
     // uint32 entry count, then per entry: id, x order, y order (uint32 each).
@@ -78,6 +96,7 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
+    void forEach(size_t n, size_t slice, const Body& body) const;
     static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
                        std::vector<Key>& spare);
 
@@ -98,6 +117,76 @@ private:
     std::vector<float> phaseY_;             // y of byY_[k]
     std::vector<uint32_t> phaseYOrders_;    // y order of byX_[k], scanned alone
     std::vector<Candidate> phaseCandidates_;  // of byX_[k]
+
+    // A uniform grid over the pieces of the phase. It only narrows the
+    // candidates: the exact tests and their x-sorted order are the ones the
+    // sorted lists give. Used when both lists are sorted and every entry's
+    // orders are its places in them (always, short of a bad snapshot).
+    struct Slot {
+        float x;
+        float y;
+        uint32_t id;
+        uint32_t k;  // place in the x-sorted list
+    };
+    // An entry's phase data, by entry index.
+    // A plain sphere shape as the phase found it, for the point-point test
+    // done here; point is null for any other shape (the detector tests it).
+    struct Sphere {
+        ulk::vector4 position;
+        float radius;
+        uint32_t dirty;  // its bounding box was not built
+        ulk::PointCollision* point;
+    };
+    struct Piece {
+        float x;
+        float y;
+        uint32_t id;
+        uint32_t xOrder;
+        uint32_t yOrder;
+        Solid* object;
+        Sphere sphere;
+    };
+    bool testSpheres(uint32_t e, uint32_t k, const Sphere& a, const Sphere& b, ulk::vector4& position,
+                     ulk::vector4& normal, float& depth) const;
+    // The piece at a place of the y-sorted list.
+    struct YEdge {
+        float x;
+        uint32_t id;
+        uint32_t k;  // its place in the x-sorted list
+    };
+    bool copyByOrders();
+    static Sphere sphereOf(const Entry* e);
+    void buildGrid();
+    void collideByScan(const Entry* e, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    void collideByGrid(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
+    void testPair(Solid* a, ulk::ICollision*& shapeA, Solid* other, IThreadSpecificMethod& method,
+                  ulk::CollisionDetector& detector) const;
+
+    ParallelFor parallelFor_;
+    std::vector<uint8_t> deadMarks_;  // scratch of removeDead
+    bool gridReady_ = false;
+    float gridMinX_ = 0, gridMinY_ = 0;
+    float gridCellX_ = 1, gridCellY_ = 1;
+    int32_t gridW_ = 0, gridH_ = 0;
+    std::vector<uint32_t> gridStart_;  // per cell, then the end; slots of cell c: [start[c], start[c + 1])
+    std::vector<Slot> gridSlots_;
+    std::vector<Piece> pieces_;
+    std::vector<Sphere> phaseSpheres_;  // of byX_[k]
+    // What a test needs of the piece in gridSlots_[i], at the same place.
+    struct SlotShape {
+        Sphere sphere;
+        Solid* object;
+    };
+    std::vector<SlotShape> slotShapes_;
+    void prefetchCells(uint32_t index, bool slots) const;
+    // Shapes whose bounding box a test would have built, by x place
+    // (derived; written by several tasks, so atomic).
+    std::unique_ptr<std::atomic<uint8_t>[]> touched_;
+    size_t touchedSize_ = 0;
+    std::vector<YEdge> yEdges_;
+    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none
+    std::vector<uint32_t> gridFill_;   // scratch
+    std::vector<Slot> spareSlots_;     // scratch
 };
 
 }  // namespace zorvan

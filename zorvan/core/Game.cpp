@@ -153,8 +153,8 @@ void Game::construct() {
     method_ = new ThreadSpecificMethodSync();
     updateScheduler();
     asyncTask_ = std::make_shared<AsyncUpdateTask>(*this);
-    sortTasks_.push_back(std::make_shared<FractionSortByXTask>(fractions_));
-    sortTasks_.push_back(std::make_shared<FractionSortByYTask>(fractions_));
+    fractions_.setParallelFor(
+        [this](size_t n, size_t slice, const FractionIndex::Body& body) { parallelFor(n, slice, body); });
     grid_.resize(ulk::vector4(-kGridExtent, -kGridExtent, -kGridExtent, 1),
                  ulk::vector4(kGridExtent, kGridExtent, kGridExtent, 1));
     camera_.setPosition(ulk::vector4(0, 0, 500, 1));
@@ -371,20 +371,27 @@ void Game::step() {
     billboard_.alignToDirection(ulk::vector4(p.x - t.x, p.y - t.y, p.z - t.z, 0));
     if (gl) camera_.apply();
 
-    IThreadSpecificMethod* method = method_.get();
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* object = objects_[i];
-        Solid* solid = isGridSolid(object) ? static_cast<Solid*>(object) : nullptr;
-        ulk::ICollision* shape = solid ? solid->getCollision() : nullptr;
-        if (shape) grid_.erase(shape->getBoundingBox(), object);
-        method->sendUpdateMessage(nullptr, object);
-        object->setThreadSpecificMethod(method);
-        object->step();
-        if (object->isDead()) {
-            diedThisFrame_.push_back(object);
-        } else if (solid) {
-            if (ulk::ICollision* now = solid->getCollision()) grid_.insert(now->getBoundingBox(), object);
+    // In list order. A long run of debris pieces goes to the workers: their
+    // common steps touch only the piece itself, so running them together
+    // before the run's other pieces changes nothing.
+    const bool workers = scheduler_ && scheduler_->getWorkerCount() > 0;
+    for (size_t i = 0; i < objects_.size();) {
+        size_t end = i;
+        if (workers) {
+            const size_t n = objects_.size();
+            while (end < n) {
+                if (end + 16 < n) __builtin_prefetch(objects_[end + 16]);
+                if (!(objects_[end]->getKind() & kKindFraction)) break;
+                ++end;
+            }
         }
+        if (end - i >= kMinWorkerRun) {
+            stepRun(i, end);
+            i = end;
+            continue;
+        }
+        if (end == i) end = i + 1;
+        for (; i < end; ++i) stepObject(objects_[i]);
     }
 
     removeDeadFromLists();
@@ -414,16 +421,58 @@ void Game::step() {
         asyncUpdate();
 }
 
+void Game::stepObject(GameObject* object) {
+    IThreadSpecificMethod* method = method_.get();
+    Solid* solid = isGridSolid(object) ? static_cast<Solid*>(object) : nullptr;
+    ulk::ICollision* shape = solid ? solid->getCollision() : nullptr;
+    if (shape) grid_.erase(shape->getBoundingBox(), object);
+    method->sendUpdateMessage(nullptr, object);
+    object->setThreadSpecificMethod(method);
+    object->step();
+    if (object->isDead()) {
+        diedThisFrame_.push_back(object);
+    } else if (solid) {
+        if (ulk::ICollision* now = solid->getCollision()) grid_.insert(now->getBoundingBox(), object);
+    }
+}
+
+void Game::stepRun(size_t begin, size_t end) {
+    const size_t n = end - begin;
+    runStatus_.assign(n, StepTask::kOnMain);
+    const size_t count = (n + kStepSlice - 1) / kStepSlice;
+    while (stepTasks_.size() < count) stepTasks_.push_back(std::make_shared<StepTask>(*this));
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t b = static_cast<uint32_t>(t * kStepSlice);
+        stepTasks_[t]->setRun(begin, b, static_cast<uint32_t>(std::min(n, (t + 1) * kStepSlice)));
+    }
+    scheduler_->scheduleRange(stepTasks_.begin(), stepTasks_.begin() + count);
+    scheduler_->waitForRange(stepTasks_.begin(), stepTasks_.begin() + count);
+    // What the workers left, in list order, as every other object.
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t status = runStatus_[k];
+        if (status == StepTask::kOnMain)
+            stepObject(objects_[begin + k]);
+        else if (status == StepTask::kDied)
+            diedThisFrame_.push_back(objects_[begin + k]);
+    }
+}
+
 void Game::removeDeadFromLists() {
     // An object that died outside its own step (its death read from another
     // object) is not in the died list yet and may still sit in the grid:
     // take it out and release it one frame later like the others.
     lateDead_.clear();
+    // The flags first, spread over the workers: reading each object is the
+    // slow part.
+    deadMarks_.resize(objects_.size());
+    parallelFor(objects_.size(), 4096, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) deadMarks_[i] = objects_[i]->isDead() ? 1 : 0;
+    });
     size_t cursor = 0;
     size_t kept = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* object = objects_[i];
-        if (!object->isDead()) {
+        if (!deadMarks_[i]) {
             objects_[kept++] = object;
             continue;
         }

@@ -31,6 +31,7 @@ class FrameBuffer;
 class IInputClient;
 class InputStateSender;
 class Solid;
+class ThreadSpecificMethodAsync;
 class ThreadSpecificMethodSync;
 
 // The match: owns every game object, steps them once per frame on the main
@@ -41,12 +42,13 @@ class Game : public IGame, public RefCounter {
 public:
     class PlayerInfo;
     class AsyncUpdateTask;
-    class FractionSortByXTask;
-    class FractionSortByYTask;
+    class ForTask;
     class SolidTask;
     class CollideTask;
     class FractionCollideTask;
     class FractionUpdateTask;
+    class DeliveryTask;
+    class StepTask;
     typedef zorvan::CollisionGrid CollisionGrid;
     typedef zorvan::FractionIndex FractionIndex;
     typedef std::vector<GameObject*> ObjectList;
@@ -54,6 +56,11 @@ public:
 
     // Work on the worker threads is cut into slices of this many elements.
     static constexpr uint32_t kSliceSize = 300;
+    // Debris pieces next to each other in the object list are stepped on the
+    // workers from this many on (fewer are not worth waking them), in slices
+    // of kStepSlice.
+    static constexpr uint32_t kStepSlice = 1024;
+    static constexpr uint32_t kMinWorkerRun = 2 * kStepSlice;
     // Half the side of the volume the collision grid covers.
     static constexpr float kGridExtent = 1500.0f;
 
@@ -160,6 +167,15 @@ private:
     template <typename T, typename Make>
     size_t prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make make);
     void removeDeadFromLists();
+    // The main-thread step of one object, and of objects_[begin, end), all
+    // debris, whose common steps go to the workers.
+    void stepObject(GameObject* object);
+    void stepRun(size_t begin, size_t end);
+    // Delivers what the tasks' method objects hold, in task order for each
+    // receiver; on the workers, one bucket per task, when there is much.
+    void deliverHeld();
+    // body over slices of [0, n) on the workers; see FractionIndex::ParallelFor.
+    void parallelFor(size_t n, size_t slice, const FractionIndex::Body& body);
     // Between frames on the main thread: waits for the asynchronous part.
     void syncWithWorkers();
 
@@ -167,10 +183,15 @@ private:
     bool updating_;
     ulk::Scheduler* scheduler_;
     std::shared_ptr<AsyncUpdateTask> asyncTask_;
-    std::vector<std::shared_ptr<ulk::Task>> sortTasks_;
+    std::vector<std::shared_ptr<ForTask>> forTasks_;  // of parallelFor, which never nests
     std::vector<std::shared_ptr<CollideTask>> collideTasks_;
     std::vector<std::shared_ptr<FractionCollideTask>> fractionCollideTasks_;
     std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
+    std::vector<std::shared_ptr<DeliveryTask>> deliveryTasks_;
+    std::vector<std::shared_ptr<StepTask>> stepTasks_;
+    std::vector<uint8_t> deadMarks_;  // scratch of removeDeadFromLists
+    std::vector<uint8_t> runStatus_;  // per piece of the run: what the main thread still does
+    std::vector<ThreadSpecificMethodAsync*> holding_;  // in task order, for deliverHeld
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;
     CollisionGrid grid_;
     ObjectList objects_;

@@ -36,6 +36,10 @@ public:
 
     // Work done on a worker thread (debris moves itself here).
     virtual void asyncUpdate() {}
+    // Whether step() would now touch nothing but this object and its own
+    // queue, so that a worker may run it (and post the frame's update message
+    // first) while the main thread waits. Asked on that worker.
+    virtual bool canStepOnWorker() const { return false; }
     virtual bool isDead() const { return killed_; }
     virtual float getDrawPriority() const { return 1.0f; }
     virtual GameObject* getParent() const { return nullptr; }

@@ -56,20 +56,56 @@ void Game::asyncUpdate() {
     } else {
         for (const std::shared_ptr<ulk::Task>& task : combinedTasks_) task->run();
     }
-    for (size_t i = 0; i < ns; ++i) collideTasks_[i]->getMethod().flushDeferred();
-    for (size_t i = 0; i < nd; ++i) fractionCollideTasks_[i]->getMethod().flushDeferred();
+    fractions_.endCollisionPhase();
+    holding_.clear();
+    for (size_t i = 0; i < ns; ++i) holding_.push_back(&collideTasks_[i]->getMethod());
+    for (size_t i = 0; i < nd; ++i) holding_.push_back(&fractionCollideTasks_[i]->getMethod());
+    deliverHeld();
     combinedTasks_.clear();
 
     // Worker update: debris moves itself.
     const size_t nu =
         prepareSlices(updateTasks_, objects_.size(), [this] { return std::make_shared<FractionUpdateTask>(objects_); });
     runRange(scheduler_, updateTasks_.begin(), updateTasks_.begin() + nu);
-    for (size_t i = 0; i < nu; ++i) updateTasks_[i]->getMethod().flushDeferred();
+    holding_.clear();
+    for (size_t i = 0; i < nu; ++i) holding_.push_back(&updateTasks_[i]->getMethod());
+    deliverHeld();
 
     for (GameObject* piece : newFractions_) fractions_.add(static_cast<Solid*>(piece));
     newFractions_.clear();
     fractions_.removeDead();
-    runRange(scheduler_, sortTasks_.begin(), sortTasks_.end());
+    fractions_.sortBoth();
+}
+
+void Game::parallelFor(size_t n, size_t slice, const FractionIndex::Body& body) {
+    if (!scheduler_ || scheduler_->getWorkerCount() == 0 || n <= slice) {
+        body(0, n);
+        return;
+    }
+    const size_t count = (n + slice - 1) / slice;
+    while (forTasks_.size() < count) forTasks_.push_back(std::make_shared<ForTask>());
+    for (size_t i = 0; i < count; ++i) forTasks_[i]->set(&body, i * slice, std::min(n, (i + 1) * slice));
+    runRange(scheduler_, forTasks_.begin(), forTasks_.begin() + count);
+}
+
+void Game::deliverHeld() {
+    // Below this many messages one thread delivers faster than it can wake
+    // the others.
+    constexpr size_t kSpread = 4096;
+    size_t held = 0;
+    for (const ThreadSpecificMethodAsync* method : holding_)
+        for (uint32_t b = 0; b < ThreadSpecificMethodAsync::kBuckets; ++b) held += method->getBucketSize(b);
+    if (scheduler_ && scheduler_->getWorkerCount() > 0 && held >= kSpread) {
+        while (deliveryTasks_.size() < ThreadSpecificMethodAsync::kBuckets)
+            deliveryTasks_.push_back(
+                std::make_shared<DeliveryTask>(holding_, static_cast<uint32_t>(deliveryTasks_.size())));
+        runRange(scheduler_, deliveryTasks_.begin(), deliveryTasks_.end());
+    } else {
+        for (uint32_t b = 0; b < ThreadSpecificMethodAsync::kBuckets; ++b)
+            for (ThreadSpecificMethodAsync* method : holding_) method->deliverBucket(b);
+    }
+    for (ThreadSpecificMethodAsync* method : holding_) method->endDelivery();
+    holding_.clear();
 }
 
 void Game::CollideTask::setRange(uint32_t begin, uint32_t end) {
@@ -126,6 +162,24 @@ void Game::FractionCollideTask::setRange(uint32_t begin, uint32_t end) {
 void Game::FractionCollideTask::run() {
     method_.setCurrentObject(nullptr);
     for (uint32_t i = begin_; i < end_; ++i) index_.collide(i, method_, detector_);
+}
+
+void Game::StepTask::run() {
+    // Last frame's update messages have all been handled.
+    method_.rewindPools();
+    IThreadSpecificMethod* main = game_.method_.get();
+    const ObjectList& objects = game_.objects_;
+    uint8_t* status = game_.runStatus_.data();
+    for (uint32_t k = begin_; k < end_; ++k) {
+        GameObject* object = objects[runBegin_ + k];
+        if (!object->canStepOnWorker()) continue;
+        method_.setCurrentObject(object);
+        method_.sendUpdateMessage(nullptr, object);
+        object->setThreadSpecificMethod(main);
+        object->step();
+        status[k] = object->isDead() ? kDied : kStepped;
+    }
+    method_.setCurrentObject(nullptr);
 }
 
 void Game::FractionUpdateTask::setRange(uint32_t begin, uint32_t end) {

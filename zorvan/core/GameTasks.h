@@ -19,22 +19,20 @@ private:
     Game& game_;
 };
 
-class Game::FractionSortByXTask : public ulk::Task {
+// One slice of a pass spread over the workers.
+class Game::ForTask : public ulk::Task {
 public:
-    explicit FractionSortByXTask(FractionIndex& index) : index_(index) {}
-    void run() override { index_.sortByX(); }
+    void set(const FractionIndex::Body* body, size_t begin, size_t end) {
+        body_ = body;
+        begin_ = begin;
+        end_ = end;
+    }
+    void run() override { (*body_)(begin_, end_); }
 
 private:
-    FractionIndex& index_;
-};
-
-class Game::FractionSortByYTask : public ulk::Task {
-public:
-    explicit FractionSortByYTask(FractionIndex& index) : index_(index) {}
-    void run() override { index_.sortByY(); }
-
-private:
-    FractionIndex& index_;
+    const FractionIndex::Body* body_ = nullptr;
+    size_t begin_ = 0;
+    size_t end_ = 0;
 };
 
 // A task over a slice [begin, end) of one of the match's lists, with a
@@ -42,7 +40,7 @@ private:
 // phase ends. Nothing in it is shared with another task.
 class Game::SolidTask : public ulk::Task {
 public:
-    SolidTask() : begin_(0), end_(0) {}
+    SolidTask() : begin_(0), end_(0) { method_.setBucketed(true); }
     virtual void setRange(uint32_t begin, uint32_t end) {
         begin_ = begin;
         end_ = end;
@@ -84,6 +82,40 @@ public:
 private:
     FractionIndex& index_;
     ulk::CollisionDetector detector_;
+};
+
+// Delivers one bucket of every held message list, in list order.
+class Game::DeliveryTask : public ulk::Task {
+public:
+    DeliveryTask(const std::vector<ThreadSpecificMethodAsync*>& methods, uint32_t bucket)
+        : methods_(methods), bucket_(bucket) {}
+    void run() override {
+        for (ThreadSpecificMethodAsync* method : methods_) method->deliverBucket(bucket_);
+    }
+
+private:
+    const std::vector<ThreadSpecificMethodAsync*>& methods_;
+    uint32_t bucket_;
+};
+
+// The main-thread step of the debris pieces of a slice of a run that may
+// take it here; the others are left to the main thread, in order.
+class Game::StepTask : public Game::SolidTask {
+public:
+    explicit StepTask(Game& game) : game_(game) { method_.setBucketed(false); }
+    void setRun(size_t runBegin, uint32_t begin, uint32_t end) {
+        runBegin_ = runBegin;
+        begin_ = begin;
+        end_ = end;
+    }
+    void run() override;
+
+    // What each piece left for the main thread.
+    enum : uint8_t { kStepped = 0, kOnMain = 1, kDied = 2 };
+
+private:
+    Game& game_;
+    size_t runBegin_ = 0;
 };
 
 // asyncUpdate of each object of the slice, with the task's method object.

@@ -59,6 +59,11 @@ void DestroyMessage::serialize(ulk::bostream& out) const {
     ulk::writeInt32(out, value);
 }
 
+void CollideMessage::reconstructLinkage() {
+    Message::reconstructLinkage();
+    senderKind = sender ? sender->getKind() : 0;
+}
+
 void CollideMessage::deserialize(ulk::bistream& in) {
     Message::deserialize(in);
     ulk::readVector4(in, position);

@@ -85,8 +85,10 @@ public:
 
 class CollideMessage : public Message {
 public:
-    CollideMessage() : position(0, 0, 0, 1), normal(0, 0, 0, 1), depth(0), reserved(0) {}
+    CollideMessage() : position(0, 0, 0, 1), normal(0, 0, 0, 1), depth(0), reserved(0), senderKind(0) {}
     int32_t getType() const override { return kCollide; }
+    // Relinks the sender and takes its kind again.
+    void reconstructLinkage() override;
     void deserialize(ulk::bistream& in) override;
     void serialize(ulk::bostream& out) const override;
 
@@ -94,6 +96,9 @@ public:
     ulk::vector4 normal;
     float depth;
     uint32_t reserved;
+    // The sender's getKind(), 0 without one: derived, not on the stream.
+    // Taken while the sender is at hand, so the receiver need not visit it.
+    uint16_t senderKind;
 };
 
 class AccelMessage : public Message {

@@ -90,6 +90,7 @@ void ThreadSpecificMethod::sendCollideMessage(GameObject* sender, GameObject* re
     if (dropped(receiver)) return;
     CollideMessage* m = getPool<CollideMessage>().takeMessage();
     m->sender = alive(sender);
+    m->senderKind = m->sender ? m->sender->getKind() : 0;
     m->receiver = receiver;
     m->position = position;
     m->normal = ulk::vector4(normal.x, normal.y, normal.z, 0);
@@ -154,6 +155,8 @@ void ThreadSpecificMethodAsync::postMessage(GameObject* receiver, Message* messa
     if (receiver == current_) {
         message->inUse = true;
         receiver->pushMessage(message);
+    } else if (bucketed_) {
+        buckets_[bucketOf(receiver)].push_back(message);
     } else {
         deferred_.push_back(message);
     }
@@ -165,7 +168,17 @@ void ThreadSpecificMethodAsync::flushDeferred() {
         m->receiver->pushMessage(m);
     }
     deferred_.clear();
+    for (uint32_t b = 0; b < kBuckets; ++b) deliverBucket(b);
     rewindPools();
+}
+
+void ThreadSpecificMethodAsync::deliverBucket(uint32_t bucket) {
+    std::vector<Message*>& held = buckets_[bucket];
+    for (Message* m : held) {
+        m->inUse = true;
+        m->receiver->pushMessage(m);
+    }
+    held.clear();
 }
 
 }  // namespace zorvan

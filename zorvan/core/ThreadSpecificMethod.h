@@ -106,12 +106,34 @@ public:
 // a queue at once; the others wait, in sending order, for flushDeferred.
 class ThreadSpecificMethodAsync : public ThreadSpecificMethod {
 public:
-    ThreadSpecificMethodAsync() : current_(nullptr) {}
+    // Held messages can be sorted by receiver into this many buckets, so that
+    // several threads deliver them at once, one bucket each.
+    static constexpr uint32_t kBuckets = 16;
+
+    ThreadSpecificMethodAsync() : current_(nullptr), bucketed_(false) {}
 
     void postMessage(GameObject* receiver, Message* message) override;
     // After the phase, with no task running: delivers the held messages in
     // order and rewinds the pools.
     void flushDeferred();
+
+    // While set, held messages wait in the buckets instead of getDeferred.
+    // A receiver's messages all fall into one bucket, in sending order, so
+    // delivering bucket by bucket fills every queue exactly as flushDeferred
+    // would. Changed only while nothing is held.
+    void setBucketed(bool bucketed) { bucketed_ = bucketed; }
+    // With no task of this method running: delivers one bucket's messages
+    // in order. Different buckets may be delivered on different threads.
+    void deliverBucket(uint32_t bucket);
+    // After every bucket has been delivered.
+    void endDelivery() { rewindPools(); }
+    size_t getBucketSize(uint32_t bucket) const { return buckets_[bucket].size(); }
+    // The bucket of a receiver: from its address, which picks only the
+    // delivering thread, never an order.
+    static uint32_t bucketOf(const GameObject* receiver) {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(receiver) >> 4;
+        return static_cast<uint32_t>((a * 0x9E3779B97F4A7C15ull) >> 60) & (kBuckets - 1);
+    }
 
     // Null for tasks that run no object (collision).
     void setCurrentObject(GameObject* object) { current_ = object; }
@@ -120,7 +142,9 @@ public:
 
 private:
     std::vector<Message*> deferred_;
+    std::vector<Message*> buckets_[kBuckets];
     GameObject* current_;
+    bool bucketed_;
 };
 
 }  // namespace zorvan

@@ -18,12 +18,26 @@
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/Kind.h"
 #include "zorvan/core/ObjectStream.h"
+#include "zorvan/core/Serializer.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/core/support/GameFixtures.cpp"
 
 using namespace zorvan;
 
 namespace {
+
+// The bytes as they came out before the frame step was reworked for speed.
+constexpr uint64_t kStateHash = 16306158450066462960ull;
+constexpr size_t kStateSize = 818755;
+
+uint64_t fnv(const std::vector<char>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 class DebrisFactory : public gametest::TestFactory {
 public:
@@ -32,7 +46,9 @@ public:
 
 // Every solid's record (the sprites' looks come from the clock and are
 // left out), then the match generator's draw count.
-std::vector<char> runScene(int threads) {
+// With restoreAt > 0 the match is written to a snapshot after that frame
+// and read back in its place.
+std::vector<char> runScene(int threads, int restoreAt) {
     std::vector<char> result;
     DebrisFactory factory;
     auto client = std::make_shared<gametest::FakeInputClient>();
@@ -65,6 +81,14 @@ std::vector<char> runScene(int threads) {
             f->setVel(ulk::vector4((c - 0.5f) * s, (d - 0.5f) * s, 0, 1));
         }
         for (int frame = 0; frame < 45; ++frame) {
+            if (frame == restoreAt) {
+                ulk::bbuffer out;
+                game->serialize(out);
+                game.reset();
+                Deserializer in;
+                in.bytes() = out.bytes();
+                game = createGameFromStream(in);
+            }
             game->update();
             game->waitForAsyncUpdate();
         }
@@ -87,7 +111,7 @@ std::vector<char> runScene(int threads) {
     return result;
 }
 
-bool runInChild(int threads, std::vector<char>& result, std::string& error) {
+bool runInChild(int threads, std::vector<char>& result, std::string& error, int restoreAt = -1) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe";
@@ -100,7 +124,7 @@ bool runInChild(int threads, std::vector<char>& result, std::string& error) {
     }
     if (pid == 0) {
         close(fds[0]);
-        const std::vector<char> bytes = runScene(threads);
+        const std::vector<char> bytes = runScene(threads, restoreAt);
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t w = write(fds[1], bytes.data() + done, bytes.size() - done);
@@ -135,6 +159,8 @@ TEST(DebrisDeterminism, SameDebrisWithOneTwoAndEightThreads) {
         ASSERT_TRUE(runInChild(threads[i], runs[i], error)) << error;
     }
     ASSERT_GT(runs[0].size(), 2400u * 100);
+    EXPECT_EQ(kStateSize, runs[0].size());
+    EXPECT_EQ(kStateHash, fnv(runs[0]));
     for (int i = 1; i < 3; ++i) {
         ASSERT_EQ(runs[i].size(), runs[0].size()) << threads[i] << " threads";
         EXPECT_TRUE(runs[i] == runs[0]) << threads[i] << " threads: the state differs";
@@ -144,6 +170,17 @@ TEST(DebrisDeterminism, SameDebrisWithOneTwoAndEightThreads) {
     std::memcpy(&solids, runs[0].data() + runs[0].size() - 4, 4);
     EXPECT_LT(solids, 2440);
     EXPECT_GT(solids, 100);
+}
+
+TEST(DebrisDeterminism, RestoredFromASnapshotTheDebrisGoesOnTheSame) {
+    for (int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<char> run;
+        std::string error;
+        ASSERT_TRUE(runInChild(threads, run, error, 20)) << error;
+        EXPECT_EQ(kStateSize, run.size());
+        EXPECT_EQ(kStateHash, fnv(run));
+    }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "zorvan/core/CollisionGrid.h"
 #include "ulk/CollisionDetector.h"
+#include "ulk/PointCollision.h"
 #include "ulk/Random.h"
 #include "zorvan/core/FractionIndex.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
@@ -251,6 +254,101 @@ TEST_F(FractionIndexTest, DebrisPairsMatchBruteForce) {
     EXPECT_GT(touching, 50u);
     // Two messages per pair; left undelivered (the pool goes first).
     EXPECT_EQ(2 * touching, method.getDeferred().size());
+}
+
+// The pairs the index reports, in the order it sends them, are those of the
+// plain rule over the sorted lists: x place in [first x >= x - 12, first
+// x >= x + 12), y order between the same two places of the y list, both
+// ends included, larger id; tested in x order. Layouts with NaN, infinity,
+// signed zeros, stacks and a wide spread (coarse grid cells) included.
+TEST_F(FractionIndexTest, PairsFollowTheSortedListRuleAtTheEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Layout {
+        const char* name;
+        std::vector<std::pair<float, float>> points;
+    };
+    std::vector<Layout> layouts;
+    {
+        Layout l{"edges", {}};
+        const float xs[] = {0.0f, -0.0f, 0.0f, 11.99f, 12.0f, -12.0f, nan, inf, -inf, 5.0f};
+        const float ys[] = {0.0f, -0.0f, 12.0f, 0.0f, nan, 0.0f, 0.0f, 0.0f, 0.0f, 500.0f};
+        for (int i = 0; i < 10; ++i) l.points.emplace_back(xs[i], ys[i]);
+        // The first piece at or above y + 12 is a candidate however far up.
+        l.points.emplace_back(3.0f, 9000.0f);
+        l.points.emplace_back(6.0f, 4.0f);
+        layouts.push_back(l);
+    }
+    {
+        Layout l{"wide", {}};
+        ulk::Random random(7);
+        for (int i = 0; i < 400; ++i) {
+            const double a = random.genReal();
+            const double b = random.genReal();
+            // Clusters far apart, so the grid cells grow past the reach.
+            const float cx = (i % 4) * 1.0e6f;
+            l.points.emplace_back(cx + static_cast<float>(a * 60), static_cast<float>(b * 60) - (i % 3) * 1.0e5f);
+        }
+        layouts.push_back(l);
+    }
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        pieces.clear();
+        index.clear();
+        for (const auto& p : layout.points) piece(p.first, p.second);
+        sort();
+        // Copies of the shapes as they stand: the reference tests these, so
+        // that the boxes built by the index's tests show on the real ones.
+        std::vector<ulk::PointCollision> shapes;
+        for (auto& p : pieces) {
+            ASSERT_TRUE(static_cast<ulk::PointCollision*>(p->getCollision())->isDirty());
+            shapes.push_back(*static_cast<ulk::PointCollision*>(p->getCollision()));
+        }
+        auto shapeOf = [&](const GameObject* o) -> ulk::PointCollision& {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (pieces[i].get() == o) return shapes[i];
+            throw std::runtime_error("no piece");
+        };
+        index.beginCollisionPhase();
+        ThreadSpecificMethodAsync method;
+        ulk::CollisionDetector detector;
+        for (uint32_t i = 0; i < index.size(); ++i) index.collide(i, method, detector);
+        index.endCollisionPhase();
+
+        const FractionIndex::EntryList& byX = index.getSortedByX();
+        const FractionIndex::EntryList& byY = index.getSortedByY();
+        auto firstNotBelow = [](const FractionIndex::EntryList& list, int axis, float v) {
+            uint32_t k = 0;
+            while (k < list.size() && (axis == 0 ? list[k]->position->x : list[k]->position->y) < v) ++k;
+            return k;
+        };
+        std::vector<std::pair<GameObject*, GameObject*>> expected;
+        for (const FractionIndex::Entry* e : index.getEntries()) {
+            const float x = e->position->x;
+            const float y = e->position->y;
+            const uint32_t xlo = firstNotBelow(byX, 0, x - 12), xhi = firstNotBelow(byX, 0, x + 12);
+            const uint32_t ylo = firstNotBelow(byY, 1, y - 12), yhi = firstNotBelow(byY, 1, y + 12);
+            for (uint32_t k = xlo; k < xhi; ++k) {
+                const FractionIndex::Entry* c = byX[k];
+                if (c->yOrder < ylo || c->yOrder > yhi || c->id <= e->id) continue;
+                if (!detector.detect(shapeOf(e->object), shapeOf(c->object))) continue;
+                expected.emplace_back(e->object, c->object);
+                expected.emplace_back(c->object, e->object);
+            }
+        }
+        std::vector<std::pair<GameObject*, GameObject*>> got;
+        for (const Message* m : method.getDeferred()) got.emplace_back(m->sender, m->receiver);
+        EXPECT_EQ(expected, got);
+        // Every shape tested has its box built, the others not.
+        for (size_t i = 0; i < pieces.size(); ++i)
+            EXPECT_EQ(shapes[i].isDirty(), static_cast<ulk::PointCollision*>(pieces[i]->getCollision())->isDirty())
+                << "piece " << i;
+        if (std::string(layout.name) == "wide") {
+            EXPECT_GT(got.size(), 100u);
+        }
+        method.flushDeferred();
+        for (auto& p : pieces) p->clearMessages();
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/ObjectStream.h"
+#include "zorvan/core/Serializer.h"
 #include "zorvan/core/support/GameFixtures.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -28,6 +29,26 @@ using gametest::TestSolid;
 using ulk::vector4;
 
 constexpr int kFrames = 600;
+
+// The match as it came out before the frame step was reworked for speed:
+// any change to it changes what lockstep peers and old replays compute.
+constexpr uint64_t kDigestsHash = 16917833170555700347ull;  // every frame's message digest, in order
+constexpr uint64_t kObjectsHash = 16647277103251049976ull;  // the final object records and draw count
+constexpr uint64_t kMessages = 4997578;
+// The same, read back from a snapshot half way. The test solids write no
+// steering or hit limit, so from there the run is a match of its own.
+constexpr uint64_t kRestoredDigestsHash = 3842018955425557734ull;
+constexpr uint64_t kRestoredObjectsHash = 16910109626726399193ull;
+constexpr uint64_t kRestoredMessages = 4820616;
+
+uint64_t fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 // A fixed sequence of input words: the steered solid wanders, spawns debris
 // on button 0 and blasts on button 1.
@@ -48,8 +69,9 @@ struct RunResult {
 };
 
 // The scene: solids of three sizes in two groups and 1,600 debris pieces
-// that move and collide on the worker threads.
-RunResult runScene(int threads) {
+// that move and collide on the worker threads. With restoreAt > 0 the match
+// is written to a snapshot after that frame and read back in its place.
+RunResult runScene(int threads, int restoreAt) {
     RunResult r;
     ulk::Scheduler scheduler(threads);
     gametest::TestFactory factory;
@@ -84,6 +106,17 @@ RunResult runScene(int threads) {
             f->setTarget(steered->getId() + 1 + static_cast<uint32_t>(i % 60));
         }
         for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == restoreAt) {
+                ulk::bbuffer out;
+                game->serialize(out);
+                // The old match's kill messages are no part of the run.
+                MessageLog::get().setEnabled(false);
+                game.reset();
+                Deserializer in;
+                in.bytes() = out.bytes();
+                game = createGameFromStream(in);
+                MessageLog::get().setEnabled(true);
+            }
             game->update();
             game->waitForAsyncUpdate();
             r.frameDigests.push_back(MessageLog::get().digest());
@@ -104,7 +137,7 @@ RunResult runScene(int threads) {
 
 // Runs the scene in a child process, so that every run starts from the
 // same object id and group counters.
-bool runInChild(int threads, RunResult& result, std::string& error) {
+bool runInChild(int threads, RunResult& result, std::string& error, int restoreAt = -1) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe";
@@ -117,7 +150,7 @@ bool runInChild(int threads, RunResult& result, std::string& error) {
     }
     if (pid == 0) {
         close(fds[0]);
-        RunResult r = runScene(threads);
+        RunResult r = runScene(threads, restoreAt);
         std::vector<char> bytes;
         auto put = [&](const void* p, size_t n) {
             const char* c = static_cast<const char*>(p);
@@ -193,6 +226,22 @@ TEST(Determinism, SameInputSameMatchWithOneTwoAndEightThreads) {
         EXPECT_EQ(base.objectCount, other.objectCount);
         EXPECT_EQ(base.fractionCount, other.fractionCount);
         EXPECT_TRUE(base.objects == other.objects) << "object records differ";
+    }
+    EXPECT_EQ(kDigestsHash, fnv(base.frameDigests.data(), base.frameDigests.size() * sizeof(uint64_t)));
+    EXPECT_EQ(kObjectsHash, fnv(base.objects.data(), base.objects.size()));
+    EXPECT_EQ(kMessages, base.messages);
+}
+
+TEST(Determinism, RestoredFromASnapshotTheMatchGoesOnTheSame) {
+    for (int threads : {1, 2, 8}) {
+        SCOPED_TRACE(threads);
+        RunResult r;
+        std::string error;
+        ASSERT_TRUE(runInChild(threads, r, error, kFrames / 2)) << error;
+        ASSERT_EQ(static_cast<size_t>(kFrames), r.frameDigests.size());
+        EXPECT_EQ(kRestoredDigestsHash, fnv(r.frameDigests.data(), r.frameDigests.size() * sizeof(uint64_t)));
+        EXPECT_EQ(kRestoredObjectsHash, fnv(r.objects.data(), r.objects.size()));
+        EXPECT_EQ(kRestoredMessages, r.messages);
     }
 }
 

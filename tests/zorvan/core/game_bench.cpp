@@ -1,6 +1,7 @@
 // Frame step of the match (update only, no drawing) with many debris pieces.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "ulk/Scheduler.h"
@@ -67,13 +68,28 @@ void BM_AsyncPart(benchmark::State& state) {
     for (auto _ : state) scene.game->asyncUpdate();
 }
 
-void args(benchmark::internal::Benchmark* b) {
-    for (int pieces : {1000, 5000, 20000})
-        for (int threads : {1, 4, 8}) b->Args({pieces, threads});
-    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The main thread's share of the frame: update up to handing the rest to
+// the workers, timed after the previous frame has finished.
+void BM_MainStep(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.game->waitForAsyncUpdate();
+        const auto start = std::chrono::steady_clock::now();
+        scene.game->update();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    scene.game->waitForAsyncUpdate();
 }
 
-BENCHMARK(BM_Frame)->Apply(args);
-BENCHMARK(BM_AsyncPart)->Apply(args);
+void args(benchmark::internal::Benchmark* b) {
+    for (int pieces : {1000, 5000, 20000})
+        for (int threads : {1, 2, 4, 8}) b->Args({pieces, threads});
+    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Frame)->Apply(args)->UseRealTime();
+BENCHMARK(BM_AsyncPart)->Apply(args)->UseRealTime();
+BENCHMARK(BM_MainStep)->Apply(args)->UseManualTime();
 
 }  // namespace

@@ -269,6 +269,15 @@ bool TestFraction::call(const std::string& verb, std::any* value) {
     return Solid::call(verb, value);
 }
 
+bool TestFraction::canStepOnWorker() const {
+    if (MessageLog::get().isEnabled() || isDead()) return false;
+    for (const Message* m : getMessages()) {
+        const int32_t type = m->getType();
+        if (type != Message::kUpdate && type != Message::kCollide && type != Message::kAccel) return false;
+    }
+    return true;
+}
+
 void TestFraction::asyncUpdate() {
     ++asyncUpdates;
     ulk::vector4 p(position_.x + velocity_.x, position_.y + velocity_.y, position_.z, 1);

@@ -31,6 +31,7 @@ public:
     void setKeepText(bool keep) { keepText_ = keep; }
     // Off: record does nothing (benchmarks).
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
     const std::vector<std::string>& text() const { return text_; }
 
 private:
@@ -207,6 +208,9 @@ public:
     void onAccel(AccelMessage* message) override;
     bool call(const std::string& verb, std::any* value) override;
     void asyncUpdate() override;
+    // Its step handles its queue; on a worker only when the log is off (its
+    // order is the order of handling) and the queue holds nothing that sends.
+    bool canStepOnWorker() const override;
 
     uint16_t getKind() const override { return 0xC02; }
     ulk::ICollision* getCollision() override { return &shape_; }
