@@ -97,7 +97,10 @@ bool isLookOnly(const std::string& kind) {
 
 std::vector<char> maskedState(Game& game) {
     // Placement matrices are cached until asked for; what asks differs
-    // between machines, so every copy asks for all of them here.
+    // between machines, so every copy asks for all of them here, once the
+    // workers' debris update is over (it moves debris, so asking earlier
+    // races it).
+    game.waitForAsyncUpdate();
     for (GameObject* o : game.getObjects()) o->getMatrix();
     ulk::bbuffer out;
     game.serialize(out);

@@ -23,14 +23,9 @@ using lockstep::Scenario;
 namespace {
 
 // Runs the scenario; every machine finishes and agrees with the host on
-// every frame both digested. `honest` machines (all by default) must have
+// every frame both digested, a joiner from its first frame on: its input and
+// its whole match state. `honest` machines (all by default) must have
 // reached the last frame.
-// A joiner's whole match state is compared only when asked: a restored
-// match's first frames with the newcomer's ship do not yet agree with the
-// host's (the joining ship's collision corners differ from its first frame
-// on), while its input must agree every frame.
-constexpr bool fullStateForJoiners = false;
-
 void expectAgreement(const Scenario& sc, lockstep::Run& run, const std::vector<int>& leavers = {}) {
     ASSERT_TRUE(lockstep::finishRun(sc, run)) << "a machine had to be killed";
     lockstep::Board& b = *run.board;
@@ -50,23 +45,14 @@ void expectAgreement(const Scenario& sc, lockstep::Run& run, const std::vector<i
     for (size_t i = 1; i < sc.machines.size(); ++i) {
         const int from = std::max(first0, b.firstFrame[i].load());
         const int to = std::min(b.frame[0].load(), b.frame[i].load());
-        const bool joiner = sc.machines[i].joinAtHostFrame >= 0;
-        int compared = 0, differing = 0, firstDiffering = -1;
+        int compared = 0;
         for (int f = from; f <= to && f < lockstep::kMaxFrames; ++f) {
             // The input side: the same words at the same frames on every machine.
             ASSERT_EQ(b.inputDigest[0][f].load(), b.inputDigest[i][f].load())
                 << "machine " << i << ": input differs at frame " << f;
             ++compared;
-            if (b.digest[0][f].load() == b.digest[i][f].load()) continue;
-            if (!joiner || fullStateForJoiners) {
-                ASSERT_EQ(b.digest[0][f].load(), b.digest[i][f].load()) << "machine " << i << " differs at frame " << f;
-            }
-            if (firstDiffering < 0) firstDiffering = f;
-            ++differing;
+            ASSERT_EQ(b.digest[0][f].load(), b.digest[i][f].load()) << "machine " << i << " differs at frame " << f;
         }
-        if (differing)
-            std::printf("joiner %zu: match state differs on %d of %d frames from frame %d\n", i, differing, compared,
-                        firstDiffering);
         if (std::find(leavers.begin(), leavers.end(), static_cast<int>(i)) == leavers.end()) {
             EXPECT_GT(compared, 50) << "machine " << i << " shared too few frames";
         }
