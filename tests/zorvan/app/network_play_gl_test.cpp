@@ -36,6 +36,7 @@
 #include "zorvan/app/Screens.h"
 #include "zorvan/app/StartDialog.h"
 #include "zorvan/app/View.h"
+#include "zorvan/net/support/LookOnlyMask.h"
 #include "zorvan/app/support/ListServer.h"
 #include "zorvan/core/Game.h"
 #include "zorvan/core/ObjectStream.h"
@@ -129,6 +130,9 @@ std::vector<char> maskedState(Game& game) {
     ulk::Light light;
     light.deserialize(in);
     const size_t from = static_cast<size_t>(in.tellRead());
+    // Then what each copy draws from its own look-only generator or keeps
+    // for its own participant, as the lockstep machines leave it out.
+    lockstep::maskLookOnly(game, bytes, from);
     std::vector<char> kept(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
     // rect 16, local SID 4, frame 4, fps sum 4, seconds 4, paused, waiting
     // (set by each machine's own waiting panel when the notice arrives)
@@ -554,12 +558,9 @@ TEST_F(NetworkPlayTest, LateJoinerStartsFromTheHostsStateAndStepsWithIt) {
     EXPECT_EQ(kDelay, late[kEndAt].delay);
 }
 
-// Whole serialized states, frame by frame. Fails today: the records carry
-// look-only data drawn from each machine's clock-seeded generator (the
-// random texture flips of every cube model), and with more than one worker
-// thread some placement matrices are cached at moments that differ between
-// machines. Enable once states carry neither.
-TEST_F(NetworkPlayTest, DISABLED_SerializedStatesAgreeEveryFrame) {
+// Whole serialized states, frame by frame, with what is each machine's own
+// left out.
+TEST_F(NetworkPlayTest, SerializedStatesAgreeEveryFrame) {
     auto& host = states("host");
     for (const char* role : {"early", "late"}) {
         const int32_t from = std::string(role) == "late" ? joined() : 0;

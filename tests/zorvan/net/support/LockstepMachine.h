@@ -46,6 +46,7 @@
 #include "zorvan/net/Protocol.h"
 #include "zorvan/rule/HordeBackground.h"
 #include "zorvan/rule/HordeRule.h"
+#include "LookOnlyMask.h"
 
 namespace lockstep {
 
@@ -232,27 +233,6 @@ private:
 // corners are flipped by the look-only generator, which differs between
 // machines (a joiner draws its own flips for every cube made after it came
 // in). A model is found by its normals, the six faces' in face order.
-inline void maskBoxTexcoords(std::vector<char>& bytes, size_t from) {
-    static const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    constexpr size_t stride = zorvan::kBoxVertexFloats * 4;
-    constexpr size_t size = zorvan::kBoxVertexCount * stride;
-    char first[12];
-    std::memcpy(first, faces[0], 12);
-    auto it = bytes.begin() + static_cast<std::ptrdiff_t>(from + 8);
-    while ((it = std::search(it, bytes.end(), first, first + 12)) != bytes.end()) {
-        const size_t start = static_cast<size_t>(it - bytes.begin()) - 8;
-        bool model = start + size <= bytes.size();
-        for (int v = 0; model && v < zorvan::kBoxVertexCount; ++v)
-            model = std::memcmp(bytes.data() + start + v * stride + 8, faces[v / 4], 12) == 0;
-        if (!model) {
-            ++it;
-            continue;
-        }
-        for (int v = 0; v < zorvan::kBoxVertexCount; ++v) std::memset(bytes.data() + start + v * stride, 0, 8);
-        it = bytes.begin() + static_cast<std::ptrdiff_t>(start + size);
-    }
-}
-
 // The state every machine must agree on: the match from its generator on
 // (the camera, which follows the local ship, the local SID, the wall-clock
 // counters and the pause flags are this machine's own), with every
@@ -311,71 +291,7 @@ inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     h = fnv(h, &frame, 4);
     at += 4 + 8 + 3;
     std::vector<char>& bytes = in.bytes();
-    // What follows the match camera or is drawn for the local participant
-    // only: the local ship's muzzle light, the screen point a blur centres
-    // on, the local ship's damage flash (the last `tail` bytes of their
-    // records). Drawn from the look-only generator, which each copy of the
-    // program seeds from its own clock: the stage background (its view too)
-    // and a shine's direction, length and alpha.
-    // Records come in the order of the object list: each search goes on
-    // from the last one found.
-    size_t from = static_cast<size_t>(at);
-    auto find = [&bytes, &from](const zorvan::Serializer& record) -> size_t {
-        const std::vector<char>& v = record.bytes();
-        auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), v.begin(), v.end());
-        if (it == bytes.end()) return bytes.size();
-        return static_cast<size_t>(it - bytes.begin());
-    };
-    auto mask = [&](const zorvan::Serializer& record, size_t tail = 0) {
-        const size_t pos = find(record), n = record.bytes().size();
-        if (pos == bytes.size()) return;
-        from = pos + n;
-        const size_t skip = tail ? n - std::min(tail, n) : 0;
-        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(pos + skip),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(pos + n), 0);
-    };
-    // Cuts a particle set's particles, keeping the set's own fields:
-    // explosion debris and beam sparks scatter, turn and fade by the
-    // look-only generator, which differs between machines (how many are
-    // still alive too). The match never reads them.
-    auto cutParticles = [&](auto* set) {
-        zorvan::Serializer whole, own;
-        set->serialize(whole);
-        using Set = std::remove_pointer_t<decltype(set)>;
-        set->Set::Base::serialize(own);
-        const size_t pos = find(whole), n = whole.bytes().size();
-        if (pos == bytes.size()) return;
-        const size_t keep = own.bytes().size();
-        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(pos + keep),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        from = pos + keep;
-    };
-    for (zorvan::GameObject* o : game.getObjects()) {
-        zorvan::Serializer view;
-        if (auto* bg = dynamic_cast<zorvan::rule::horde::Background*>(o)) {
-            bg->serialize(view);
-            mask(view);
-        } else if (auto* shine = dynamic_cast<zorvan::Shine*>(o)) {
-            shine->serialize(view);
-            mask(view, 24);
-        } else if (auto* ship = dynamic_cast<zorvan::Player*>(o)) {
-            ship->muzzleLight.serialize(view);
-            mask(view);
-        } else if (auto* blur = dynamic_cast<zorvan::BlueBlur*>(o)) {
-            blur->serialize(view);
-            mask(view, 8);
-        } else if (auto* flash = dynamic_cast<zorvan::DamageFlash*>(o)) {
-            flash->serialize(view);
-            mask(view, 4);
-        } else if (auto* explode = dynamic_cast<zorvan::Explode::Drawer*>(o)) {
-            cutParticles(static_cast<zorvan::ParticleSet<zorvan::Explode>*>(explode));
-        } else if (auto* cube = dynamic_cast<zorvan::CubeExplode::Drawer*>(o)) {
-            cutParticles(static_cast<zorvan::ParticleSet<zorvan::CubeExplode>*>(cube));
-        } else if (auto* sparks = dynamic_cast<zorvan::BlueParticle::Drawer*>(o)) {
-            cutParticles(static_cast<zorvan::ParticleSet<zorvan::BlueParticle>*>(sparks));
-        }
-    }
-    maskBoxTexcoords(bytes, static_cast<size_t>(at));
+    lockstep::maskLookOnly(game, bytes, static_cast<size_t>(at));
     h = fnv(h, bytes.data() + at, bytes.size() - static_cast<size_t>(at));
     return h | 1;
 }
