@@ -503,6 +503,17 @@ int32_t InputServer::measureResponseTime(Connection& connection) {
     return t;
 }
 
+// Under the server lock: a SID and a place for the newcomer, or null when
+// the server is full (the refusal is written after the lock is let go).
+std::shared_ptr<InputServer::Client> InputServer::enterClient(const NMessage& entry,
+                                                              const std::shared_ptr<Connection>& connection) {
+    if (clients_.size() >= static_cast<size_t>(kMaxClients)) return nullptr;
+    const int32_t sid = ++sidCounter_;
+    auto client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection, this);
+    clients_[sid] = client;
+    return client;
+}
+
 void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>& connection) {
     const std::string tooMany = "too many players (max: " + std::to_string(kMaxClients) + "players)";
     if (getClientCount() >= static_cast<size_t>(kMaxClients)) {
@@ -526,18 +537,20 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
     if (!hostHasGame_.load()) {
         {
             std::lock_guard<std::mutex> guard(lock_);
-            if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
-                reject(*connection, tooMany);
-                return;
+            client = enterClient(entry, connection);
+            if (client) {
+                sid = client->getSID();
+                reply.push_back(NMessage::makeAccept(static_cast<uint32_t>(sid)));
+                for (auto& c : clients_)
+                    reply.push_back(NMessage::makeEntry(c.second->getName(), static_cast<uint32_t>(c.first),
+                                                        c.second->getColor(), 0));
+                pending_.push_back(
+                    NMessage::makeEntry(entry.getName(), static_cast<uint32_t>(sid), entry.getColor(), 0));
             }
-            sid = ++sidCounter_;
-            client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection, this);
-            clients_[sid] = client;
-            reply.push_back(NMessage::makeAccept(static_cast<uint32_t>(sid)));
-            for (auto& c : clients_)
-                reply.push_back(NMessage::makeEntry(c.second->getName(), static_cast<uint32_t>(c.first),
-                                                    c.second->getColor(), 0));
-            pending_.push_back(NMessage::makeEntry(entry.getName(), static_cast<uint32_t>(sid), entry.getColor(), 0));
+        }
+        if (!client) {
+            reject(*connection, tooMany);
+            return;
         }
         // What the flushes give it from now on waits in its queue until its
         // round loop starts, behind this reply.
@@ -548,25 +561,26 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
         std::shared_ptr<Client> host;
         {
             std::lock_guard<std::mutex> guard(lock_);
-            if (clients_.size() >= static_cast<size_t>(kMaxClients)) {
-                reject(*connection, tooMany);
-                return;
+            client = enterClient(entry, connection);
+            if (client) {
+                sid = client->getSID();
+                NMessage notice = NMessage::makeNotice("new player");
+                notice.setSender(static_cast<uint32_t>(sid));
+                for (auto& c : clients_) c.second->post(notice);
+                // The host takes its snapshot at the QUERY: what was relayed
+                // before it is in the snapshot, what follows reaches the
+                // newcomer, whose queue starts here.
+                auto it = clients_.find(hostSID_.load());
+                if (it != clients_.end() && it->second != client) {
+                    host = it->second;
+                    host->expectState();
+                    host->post(NMessage::makeQuery("state"));
+                }
             }
-            sid = ++sidCounter_;
-            client = std::make_shared<Client>(sid, entry.getName(), entry.getColor(), connection, this);
-            clients_[sid] = client;
-            NMessage notice = NMessage::makeNotice("new player");
-            notice.setSender(static_cast<uint32_t>(sid));
-            for (auto& c : clients_) c.second->post(notice);
-            // The host takes its snapshot at the QUERY: what was relayed
-            // before it is in the snapshot, what follows reaches the
-            // newcomer, whose queue starts here.
-            auto it = clients_.find(hostSID_.load());
-            if (it != clients_.end() && it->second != client) {
-                host = it->second;
-                host->expectState();
-                host->post(NMessage::makeQuery("state"));
-            }
+        }
+        if (!client) {
+            reject(*connection, tooMany);
+            return;
         }
         NMessage state;
         const bool answered = host && host->waitMessage(state, stateTimeoutMs_.load());

@@ -98,6 +98,7 @@ public:
 
 private:
     void reject(Connection& connection, const std::string& text);
+    std::shared_ptr<Client> enterClient(const NMessage& entry, const std::shared_ptr<Connection>& connection);
     // Whether a message a participant sent is relayed (under the server
     // lock): what each type allows, from whom, and INPUT at most as fast as
     // the match goes.
