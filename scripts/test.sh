@@ -33,6 +33,9 @@ cd "$build"
 # Xvfb drops connections when many clients open at once, so the display tests
 # run a few at a time after the rest.
 status=0
-ctest --output-on-failure -j "$(nproc)" -LE display || status=$?
-ctest --output-on-failure -j 3 -L display || status=$?
+# ZORVAN_CTEST_EXCLUDE: a regular expression of tests to leave out.
+exclude=()
+[ -n "${ZORVAN_CTEST_EXCLUDE:-}" ] && exclude=(-E "$ZORVAN_CTEST_EXCLUDE")
+ctest --output-on-failure -j "$(nproc)" -LE display "${exclude[@]}" || status=$?
+ctest --output-on-failure -j 3 -L display "${exclude[@]}" || status=$?
 exit $status

@@ -178,7 +178,11 @@ void Player::serialize(ulk::bostream& out) const {
     for (const LockMap::value_type& entry : lockMap) {
         ulk::writeInt32(out, entry.first);
         ulk::writeInt32(out, getObjectId(entry.second.target));
-        ulk::writeInt32(out, entry.second.marker ? entry.second.marker->getId() : 0u);
+        // A mark whose target died this frame may already be back in its
+        // pool (its drawer can step after the target's death and before
+        // this ship's next update): it is written as none.
+        const bool markLives = entry.second.marker && entry.second.target && !entry.second.target->isDead();
+        ulk::writeInt32(out, markLives ? entry.second.marker->getId() : 0u);
     }
     ulk::writeInt32(out, getObjectId(damageFlash));
     ulk::writeInt32(out, getObjectId(beam));
@@ -250,10 +254,19 @@ void Player::reconstructLinkage() {
     PlayerBase::reconstructLinkage();
     // The drawer is looked up only when there are markers to find: making
     // one here would give this machine an object the writer did not have.
-    LockOnMarker::Drawer* markers = lockMap.empty() ? nullptr : LockOnMarker::Drawer::getInstance();
+    // A mark written as none (its target died) stays none; the lock goes at
+    // the next update, as on the writer.
+    LockOnMarker::Drawer* markers = nullptr;
     for (LockMap::value_type& entry : lockMap) {
         entry.second.target = ReconstructLinkage<Solid>();
-        entry.second.marker = markers->findItem(popLinkageId());
+        const uint32_t markerId = popLinkageId();
+        entry.second.marker = nullptr;
+        if (markerId == 0) {
+            if (!entry.second.target || !entry.second.target->isDead()) throw Error("Player::reconstructLinkage()");
+            continue;
+        }
+        if (!markers) markers = LockOnMarker::Drawer::getInstance();
+        entry.second.marker = markers->findItem(markerId);
         if (!entry.second.marker) throw Error("Player::reconstructLinkage()");
     }
     damageFlash = ReconstructLinkage<DamageFlash>();
@@ -498,7 +511,8 @@ void Player::launchRays() {
     int k = 0;
     for (LockMap::value_type& entry : lockMap) {
         Ray* ray = new Ray(start, this, v, entry.second.target);
-        if (entry.second.marker) entry.second.marker->owner = ray;
+        // A dead target's mark may be gone already; it dies with the target.
+        if (entry.second.marker && entry.second.target && !entry.second.target->isDead()) entry.second.marker->owner = ray;
         // The fan: 0, -1.5, +1.5, -3, +3, ... degrees from straight back.
         if (k % 2 == 0) v = turnAboutZ(v, 1.5f);
         v = turnAbout(v, 180.0f, axis);

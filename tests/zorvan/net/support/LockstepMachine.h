@@ -453,19 +453,29 @@ inline void startRun(const Scenario& sc, Run& run) {
 // them and reaps them. False when one had to be killed.
 inline bool finishRun(const Scenario& sc, Run& run) {
     const int64_t deadline = nowMs() + sc.deadlineMs + 5000;
+    // A machine that ended without saying so (a sanitizer report, a crash)
+    // is reaped here rather than waited for until the deadline.
+    std::vector<int> reaped(run.pids.size(), -1);
     bool allDone = false;
     while (!allDone && nowMs() < deadline) {
         allDone = true;
-        for (size_t i = 0; i < run.pids.size(); ++i)
-            if (run.board->status[i].load() == 0) allDone = false;
+        for (size_t i = 0; i < run.pids.size(); ++i) {
+            if (run.board->status[i].load() != 0 || reaped[i] != -1) continue;
+            int status = 0;
+            if (waitpid(run.pids[i], &status, WNOHANG) == run.pids[i]) {
+                reaped[i] = status;
+                continue;
+            }
+            allDone = false;
+        }
         if (!allDone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     run.board->release = 1;
     bool clean = true;
     run.exits.assign(run.pids.size(), -1);
     for (size_t i = 0; i < run.pids.size(); ++i) {
-        int status = 0;
-        for (;;) {
+        int status = reaped[i];
+        for (; reaped[i] == -1;) {
             const pid_t r = waitpid(run.pids[i], &status, WNOHANG);
             if (r == run.pids[i]) break;
             if (nowMs() > deadline + 10000) {
