@@ -35,11 +35,7 @@ void Wave1::process(int32_t a) {
     if (a >= 1001 && a <= 2500 && (a % 250 == 0 || a % 250 == 125)) {
         // Mine platforms from the right, then mirrored from the left.
         const float side = a % 250 == 0 ? 1.0f : -1.0f;
-        const float t1 = getStageRandom();
-        const float t2 = getStageRandom();
-        const float t3 = getStageRandom();
-        spawnMiniMineHatches(ulk::vector4(650 * side, 280 * t2 - 50, 0, 1),
-                             ulk::vector4(-1.3f * side, 1.3f * 0.4f * t1, 0, 1), 0.9f * t3);
+        minePlatform(side);
     }
     if (window(a, 3000, 4500, 250)) {
         if ((a / 250) % 2 == 0)

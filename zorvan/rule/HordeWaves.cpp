@@ -276,11 +276,7 @@ void Wave6::process(int32_t a) {
     if (a >= 180 && a <= 2800 && (a % 180 == 0 || a % 180 == 90)) {
         // Mine platforms from the right, then mirrored from the left.
         const float side = a % 180 == 0 ? 1.0f : -1.0f;
-        const float t1 = getStageRandom();
-        const float t2 = getStageRandom();
-        const float t3 = getStageRandom();
-        spawnMiniMineHatches(ulk::vector4(650 * side, 280 * t2 - 50, 0, 1),
-                             ulk::vector4(-1.3f * side, 1.3f * 0.4f * t1, 0, 1), 0.9f * t3);
+        minePlatform(side);
     }
 }
 

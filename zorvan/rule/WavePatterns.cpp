@@ -54,6 +54,14 @@ MediumBlock* blockRain(int32_t a, int32_t period, double spread, double height, 
     return maker(at(spread * s2, height + 50 * s1), rainVelocity());
 }
 
+void minePlatform(float side) {
+    const float t1 = getStageRandom();
+    const float t2 = getStageRandom();
+    const float t3 = getStageRandom();
+    spawnMiniMineHatches(ulk::vector4(650 * side, 280 * t2 - 50, 0, 1),
+                         ulk::vector4(-1.3f * side, 1.3f * 0.4f * t1, 0, 1), 0.9f * t3);
+}
+
 void zabFormationA() {
     static const float base[4][2] = {{120, 280}, {120, -280}, {-120, 280}, {-120, -280}};
     for (const auto& b : base)

@@ -41,6 +41,10 @@ MediumBlock* largeBlock(const ulk::vector4& position, const ulk::vector4& veloci
 MediumBlock* blockRain(int32_t a, int32_t period, double spread, double height, BlockMaker maker);
 
 // Four rows of three growing outward.
+// A mine platform entering from the right (side 1) or the left (side -1);
+// three stage draws.
+void minePlatform(float side);
+
 void zabFormationA();
 // Two columns of six.
 void zabFormationB();
