@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/Cpu.h"
@@ -9,6 +10,38 @@
 namespace ulk {
 
 std::atomic<Scheduler*> Scheduler::instance_(nullptr);
+
+namespace {
+
+// A frame hands out work in bursts a few tens of microseconds apart: a
+// worker that waits this long before sleeping catches the next burst
+// without a wake-up (tens of microseconds each).
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(80);
+// A waiting thread spins this long on a task running elsewhere before it
+// yields its processor on each try, so an oversubscribed machine still
+// gets the worker it waits for onto a processor.
+constexpr auto kSpinBeforeYield = std::chrono::microseconds(30);
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins until ready() or the time is up; true when ready.
+template <class Ready>
+bool spinUntil(Ready ready, std::chrono::microseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            cpuRelax();
+        }
+        if (std::chrono::steady_clock::now() - start > limit) return ready();
+    }
+}
+
+}  // namespace
 
 namespace impl {
 
@@ -25,13 +58,16 @@ TaskThread::~TaskThread() {
 void TaskThread::run() {
     while (!stop_.load(std::memory_order_acquire)) {
         std::shared_ptr<Task> task = scheduler_.waitForTask(*this);
-        if (task) Scheduler::runTask(*task);
+        if (!task) continue;
+        Scheduler::runTask(*task);
+        task.reset();
+        scheduler_.busyCount_.fetch_sub(1, std::memory_order_release);
     }
 }
 
 }  // namespace impl
 
-Scheduler::Scheduler(int32_t threadCount) : queued_(0), idleCount_(0) {
+Scheduler::Scheduler(int32_t threadCount) : queued_(0), idleCount_(0), busyCount_(0) {
     Scheduler* none = nullptr;
     if (!instance_.compare_exchange_strong(none, this, std::memory_order_acq_rel))
         throw std::runtime_error("Scheduler::Scheduler()");
@@ -72,14 +108,23 @@ void Scheduler::enqueueLocked(std::shared_ptr<Task> task) {
     queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_relaxed);
 }
 
+void Scheduler::wake(int32_t added, int32_t idle) {
+    if (idle <= 0 || added <= 0) return;
+    if (added >= idle) {
+        condition_.notify_all();
+        return;
+    }
+    for (int32_t i = 0; i < added; ++i) condition_.notify_one();
+}
+
 void Scheduler::schedule(std::shared_ptr<Task> task) {
-    bool wake;
+    int32_t idle;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         enqueueLocked(std::move(task));
-        wake = idleCount_ > 0;
+        idle = idleCount_;
     }
-    if (wake) condition_.notify_all();
+    wake(1, idle);
 }
 
 std::shared_ptr<Task> Scheduler::takeLocked(std::thread::id self) {
@@ -104,15 +149,23 @@ std::shared_ptr<Task> Scheduler::popTask() {
 
 std::shared_ptr<Task> Scheduler::waitForTask(impl::TaskThread& worker) {
     std::thread::id self = std::this_thread::get_id();
+    spinUntil(
+        [&] {
+            return queued_.load(std::memory_order_relaxed) > 0 || worker.stop_.load(std::memory_order_relaxed);
+        },
+        kSpinBeforeSleep);
     std::unique_lock<std::mutex> lock(mutex_);
     std::shared_ptr<Task> task = takeLocked(self);
-    if (task || worker.stop_.load(std::memory_order_relaxed)) return task;
-    ++idleCount_;
-    condition_.wait(lock);
-    --idleCount_;
-    // A stopping scheduler drops what is still queued.
-    if (worker.stop_.load(std::memory_order_relaxed)) return nullptr;
-    return takeLocked(self);
+    if (!task && !worker.stop_.load(std::memory_order_relaxed)) {
+        ++idleCount_;
+        condition_.wait(lock);
+        --idleCount_;
+        // A stopping scheduler drops what is still queued.
+        if (worker.stop_.load(std::memory_order_relaxed)) return nullptr;
+        task = takeLocked(self);
+    }
+    if (task) busyCount_.fetch_add(1, std::memory_order_relaxed);
+    return task;
 }
 
 void Scheduler::runTask(Task& task) {
@@ -122,10 +175,13 @@ void Scheduler::runTask(Task& task) {
 
 void Scheduler::waitUntilFinished(const Task& task) {
     while (!task.isFinished()) {
-        std::shared_ptr<Task> t = popTask();
-        if (t)
+        if (std::shared_ptr<Task> t = popTask()) {
             runTask(*t);
-        else
+            continue;
+        }
+        // Nothing left to take: the task runs elsewhere, or waits for its owner.
+        if (!spinUntil([&] { return task.isFinished() || queued_.load(std::memory_order_relaxed) > 0; },
+                       kSpinBeforeYield))
             sched_yield();
     }
 }
@@ -136,7 +192,9 @@ void Scheduler::waitForAll() {
         std::shared_ptr<Task> t;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (queue_.empty() && idleCount_ == static_cast<int32_t>(workers_.size())) return;
+            // A task leaves the queue and counts as busy under the mutex, so
+            // an empty queue with nothing busy means nothing runs anywhere.
+            if (queue_.empty() && busyCount_.load(std::memory_order_acquire) == 0) return;
             t = takeLocked(self);
         }
         if (t)

@@ -62,13 +62,14 @@ public:
     // one wake-up for the lot.
     template <class Iterator>
     void scheduleRange(Iterator first, Iterator last) {
-        bool wake;
+        int32_t added = 0;
+        int32_t idle;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (; first != last; ++first) enqueueLocked(*first);
-            wake = idleCount_ > 0;
+            for (; first != last; ++first, ++added) enqueueLocked(*first);
+            idle = idleCount_;
         }
-        if (wake) condition_.notify_all();
+        wake(added, idle);
     }
 
     // Removes and returns the first queued task that the calling thread may
@@ -84,7 +85,7 @@ public:
     }
 
     // Runs queued tasks on the calling thread until the queue is empty and
-    // every worker waits for work, so no task is running anywhere else.
+    // no worker is running a task, so no task is running anywhere else.
     void waitForAll();
 
     int32_t getWorkerCount() const { return static_cast<int32_t>(workers_.size()); }
@@ -94,6 +95,9 @@ private:
     friend class impl::TaskThread;
 
     void enqueueLocked(std::shared_ptr<Task> task);
+    // Wakes as many sleeping workers as there are new tasks, no more: the
+    // others would only find the queue empty again.
+    void wake(int32_t added, int32_t idle);
     std::shared_ptr<Task> takeLocked(std::thread::id self);
     std::shared_ptr<Task> waitForTask(impl::TaskThread& worker);
     void waitUntilFinished(const Task& task);
@@ -109,6 +113,9 @@ private:
     // Workers blocked on the condition right now. Counted on both sides of the
     // wait, so a spurious wake-up can never make one worker count twice.
     int32_t idleCount_;
+    // Workers running a task: raised under the mutex as the task leaves the
+    // queue, lowered once it has run.
+    std::atomic<int32_t> busyCount_;
     std::mutex mutex_;  // guards queue_ and idleCount_
     std::condition_variable condition_;
     std::vector<std::shared_ptr<impl::TaskThread>> workers_;
