@@ -383,11 +383,7 @@ void Game::step() {
         size_t end = i;
         if (workers) {
             const size_t n = objects_.size();
-            while (end < n) {
-                if (end + 16 < n) __builtin_prefetch(objects_[end + 16]);
-                if (!(objects_[end]->getKind() & kKindFraction)) break;
-                ++end;
-            }
+            while (end < n && (kindAt(end) & kKindFraction)) ++end;
         }
         if (end - i >= kMinWorkerRun) {
             stepRun(i, end);
@@ -423,6 +419,11 @@ void Game::step() {
         scheduler_->schedule(asyncTask_);
     else
         asyncUpdate();
+}
+
+uint16_t Game::kindAt(size_t i) const {
+    const GameObject* object = objects_[i];
+    return i < kinds_.size() && kinds_[i].object == object ? kinds_[i].kind : object->getKind();
 }
 
 void Game::stepObject(GameObject* object) {
@@ -468,15 +469,27 @@ void Game::removeDeadFromLists() {
     lateDead_.clear();
     // The flags first, spread over the workers: reading each object is the
     // slow part.
+    // The kinds come along for the next step.
     deadMarks_.resize(objects_.size());
-    parallelFor(objects_.size(), 4096, [this](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) deadMarks_[i] = objects_[i]->isDead() ? 1 : 0;
+    drawDeadMarks_.resize(drawList_.size());
+    const size_t objectCount = objects_.size();
+    parallelFor(objectCount + drawList_.size(), 4096, [this, objectCount](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (i < objectCount) {
+                const GameObject* object = objects_[i];
+                deadMarks_[i] = ObjectMark{object->getKind(), static_cast<uint8_t>(object->isDead() ? 1 : 0)};
+            } else {
+                drawDeadMarks_[i - objectCount] = drawList_[i - objectCount]->isDead() ? 1 : 0;
+            }
+        }
     });
+    kinds_.resize(objects_.size());
     size_t cursor = 0;
     size_t kept = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* object = objects_[i];
-        if (!deadMarks_[i]) {
+        if (!deadMarks_[i].dead) {
+            kinds_[kept] = KnownKind{object, deadMarks_[i].kind};
             objects_[kept++] = object;
             continue;
         }
@@ -491,14 +504,17 @@ void Game::removeDeadFromLists() {
         lateDead_.push_back(object);
     }
     objects_.resize(kept);
+    kinds_.resize(kept);
     if (!lateDead_.empty()) {
         mergedDead_.clear();
         std::merge(diedThisFrame_.begin(), diedThisFrame_.end(), lateDead_.begin(), lateDead_.end(),
                    std::back_inserter(mergedDead_), idLess);
         diedThisFrame_.swap(mergedDead_);
     }
-    drawList_.erase(std::remove_if(drawList_.begin(), drawList_.end(), [](GameObject* o) { return o->isDead(); }),
-                    drawList_.end());
+    size_t drawn = 0;
+    for (size_t i = 0; i < drawList_.size(); ++i)
+        if (!drawDeadMarks_[i]) drawList_[drawn++] = drawList_[i];
+    drawList_.resize(drawn);
     solids_.erase(std::remove_if(solids_.begin(), solids_.end(), [](Solid* o) { return o->isDead(); }),
                   solids_.end());
 }
@@ -584,6 +600,7 @@ void Game::clear() {
     diedLastFrame_.clear();
     diedThisFrame_.clear();
     objects_.clear();
+    kinds_.clear();
     // Everything else that pointed at the released objects goes with them.
     drawList_.clear();
     newObjects_.clear();

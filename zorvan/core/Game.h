@@ -59,8 +59,8 @@ public:
     // Debris pieces next to each other in the object list are stepped on the
     // workers from this many on (fewer are not worth waking them), in slices
     // of kStepSlice.
-    static constexpr uint32_t kStepSlice = 1024;
-    static constexpr uint32_t kMinWorkerRun = 2 * kStepSlice;
+    static constexpr uint32_t kStepSlice = 256;
+    static constexpr uint32_t kMinWorkerRun = 2048;
     // Half the side of the volume the collision grid covers.
     static constexpr float kGridExtent = 1500.0f;
 
@@ -189,7 +189,23 @@ private:
     std::vector<std::shared_ptr<FractionUpdateTask>> updateTasks_;
     std::vector<std::shared_ptr<DeliveryTask>> deliveryTasks_;
     std::vector<std::shared_ptr<StepTask>> stepTasks_;
-    std::vector<uint8_t> deadMarks_;  // scratch of removeDeadFromLists
+    // What removeDeadFromLists read of each object on the workers (scratch).
+    struct ObjectMark {
+        uint16_t kind;
+        uint8_t dead;
+    };
+    std::vector<ObjectMark> deadMarks_;
+    std::vector<uint8_t> drawDeadMarks_;  // scratch of removeDeadFromLists
+    // The kind of objects_[i] as the last removeDeadFromLists read it
+    // (derived, never stored): an object's kind never changes, so the step
+    // finds its debris runs without reading every object. An entry counts
+    // only while it names the object at its place.
+    struct KnownKind {
+        const GameObject* object;
+        uint16_t kind;
+    };
+    std::vector<KnownKind> kinds_;
+    uint16_t kindAt(size_t i) const;
     std::vector<uint8_t> runStatus_;  // per piece of the run: what the main thread still does
     std::vector<ThreadSpecificMethodAsync*> holding_;  // in task order, for deliverHeld
     boost::intrusive_ptr<ThreadSpecificMethodSync> method_;

@@ -286,6 +286,7 @@ void Game::discardRead() {
     for (GameObject* o : objects_) o->release();
     for (GameObject* o : diedLastFrame_) o->release();
     objects_.clear();
+    kinds_.clear();
     diedLastFrame_.clear();
     clear();
     clearLinkageQueue();

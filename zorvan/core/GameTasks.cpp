@@ -14,6 +14,30 @@ uint32_t clampEnd(uint32_t end, size_t size) {
     return end < size ? end : static_cast<uint32_t>(size);
 }
 
+// Stepping a piece reads the piece, its queue and the queued messages, each
+// anywhere in memory and each found through the one before: ask for them a
+// few pieces ahead, one link per stage.
+constexpr size_t kAheadObject = 12;
+constexpr size_t kAheadQueue = 8;
+constexpr size_t kAheadMessages = 4;
+
+inline void prefetchAhead(GameObject* const* objects, size_t k, size_t end) {
+    if (k + kAheadObject < end) {
+        const char* o = reinterpret_cast<const char*>(objects[k + kAheadObject]);
+        __builtin_prefetch(o);
+        __builtin_prefetch(&objects[k + kAheadObject]->getMessages());
+    }
+    if (k + kAheadQueue < end) {
+        const std::vector<Message*>& queue = objects[k + kAheadQueue]->getMessages();
+        if (!queue.empty()) __builtin_prefetch(queue.data());
+    }
+    if (k + kAheadMessages < end) {
+        const std::vector<Message*>& queue = objects[k + kAheadMessages]->getMessages();
+        const size_t n = queue.size() < 4 ? queue.size() : 4;
+        for (size_t j = 0; j < n; ++j) __builtin_prefetch(queue[j]);
+    }
+}
+
 // Schedules the tasks as one range and waits; without a scheduler they run
 // here, in order.
 template <typename Iterator>
@@ -170,8 +194,10 @@ void Game::StepTask::run() {
     IThreadSpecificMethod* main = game_.method_.get();
     const ObjectList& objects = game_.objects_;
     uint8_t* status = game_.runStatus_.data();
+    GameObject* const* run = objects.data() + runBegin_;
     for (uint32_t k = begin_; k < end_; ++k) {
-        GameObject* object = objects[runBegin_ + k];
+        prefetchAhead(run, k, end_);
+        GameObject* object = run[k];
         if (!object->canStepOnWorker()) continue;
         method_.setCurrentObject(object);
         method_.sendUpdateMessage(nullptr, object);
@@ -188,8 +214,10 @@ void Game::FractionUpdateTask::setRange(uint32_t begin, uint32_t end) {
 }
 
 void Game::FractionUpdateTask::run() {
+    GameObject* const* objects = objects_.data();
     for (uint32_t i = begin_; i < end_; ++i) {
-        GameObject* object = objects_[i];
+        prefetchAhead(objects, i, end_);
+        GameObject* object = objects[i];
         method_.setCurrentObject(object);
         object->setThreadSpecificMethod(&method_);
         object->asyncUpdate();

@@ -174,7 +174,22 @@ void ThreadSpecificMethodAsync::flushDeferred() {
 
 void ThreadSpecificMethodAsync::deliverBucket(uint32_t bucket) {
     std::vector<Message*>& held = buckets_[bucket];
-    for (Message* m : held) {
+    // Each delivery reads the message, its receiver and the end of the
+    // receiver's queue, anywhere in memory: ask for them ahead, one link per
+    // stage.
+    constexpr size_t kAheadMessage = 16;
+    constexpr size_t kAheadReceiver = 8;
+    constexpr size_t kAheadQueue = 4;
+    const size_t n = held.size();
+    Message* const* list = held.data();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAheadMessage < n) __builtin_prefetch(list[i + kAheadMessage]);
+        if (i + kAheadReceiver < n) __builtin_prefetch(&list[i + kAheadReceiver]->receiver->getMessages());
+        if (i + kAheadQueue < n) {
+            const std::vector<Message*>& queue = list[i + kAheadQueue]->receiver->getMessages();
+            __builtin_prefetch(queue.data() + queue.size(), 1);
+        }
+        Message* m = list[i];
         m->inUse = true;
         m->receiver->pushMessage(m);
     }
