@@ -56,6 +56,9 @@ public:
 
     // Work on the worker threads is cut into slices of this many elements.
     static constexpr uint32_t kSliceSize = 300;
+    // Below this many objects the workers cost more to wake and to feed
+    // than they save: the asynchronous part runs on one thread.
+    static constexpr uint32_t kMinSpread = 2500;
     // Debris pieces next to each other in the object list are stepped on the
     // workers from this many on (fewer are not worth waking them), in slices
     // of kStepSlice.
@@ -176,6 +179,9 @@ private:
     void deliverHeld();
     // body over slices of [0, n) on the workers; see FractionIndex::ParallelFor.
     void parallelFor(size_t n, size_t slice, const FractionIndex::Body& body);
+    // The scheduler the asynchronous part spreads its work over this frame;
+    // null when it runs it on one thread.
+    ulk::Scheduler* spreadScheduler_ = nullptr;
     // Between frames on the main thread: waits for the asynchronous part.
     void syncWithWorkers();
 

@@ -17,9 +17,9 @@ uint32_t clampEnd(uint32_t end, size_t size) {
 // Stepping a piece reads the piece, its queue and the queued messages, each
 // anywhere in memory and each found through the one before: ask for them a
 // few pieces ahead, one link per stage.
-constexpr size_t kAheadObject = 12;
-constexpr size_t kAheadQueue = 8;
-constexpr size_t kAheadMessages = 4;
+constexpr size_t kAheadObject = 24;
+constexpr size_t kAheadQueue = 16;
+constexpr size_t kAheadMessages = 8;
 
 inline void prefetchAhead(GameObject* const* objects, size_t k, size_t end) {
     if (k + kAheadObject < end) {
@@ -64,6 +64,11 @@ size_t Game::prepareSlices(std::vector<std::shared_ptr<T>>& pool, size_t n, Make
 }
 
 void Game::asyncUpdate() {
+    // Tasks run in the same order and deliver in task order either way, so
+    // the choice changes nothing but the time.
+    ulk::Scheduler* const scheduler =
+        scheduler_ && scheduler_->getWorkerCount() > 0 && objects_.size() >= kMinSpread ? scheduler_ : nullptr;
+    spreadScheduler_ = scheduler;
     // Collision: solid pairs, then debris pairs, delivered in task order.
     combinedTasks_.clear();
     fractions_.beginCollisionPhase();
@@ -73,10 +78,9 @@ void Game::asyncUpdate() {
                                     [this] { return std::make_shared<FractionCollideTask>(fractions_); });
     combinedTasks_.insert(combinedTasks_.end(), collideTasks_.begin(), collideTasks_.begin() + ns);
     combinedTasks_.insert(combinedTasks_.end(), fractionCollideTasks_.begin(), fractionCollideTasks_.begin() + nd);
-    if (scheduler_) {
-        scheduler_->scheduleRange(combinedTasks_.begin(), combinedTasks_.begin() + ns);
-        scheduler_->scheduleRange(combinedTasks_.begin() + ns, combinedTasks_.end());
-        scheduler_->waitForRange(combinedTasks_.begin(), combinedTasks_.end());
+    if (scheduler) {
+        scheduler->scheduleRange(combinedTasks_.begin(), combinedTasks_.end());
+        scheduler->waitForRange(combinedTasks_.begin(), combinedTasks_.end());
     } else {
         for (const std::shared_ptr<ulk::Task>& task : combinedTasks_) task->run();
     }
@@ -90,7 +94,7 @@ void Game::asyncUpdate() {
     // Worker update: debris moves itself.
     const size_t nu =
         prepareSlices(updateTasks_, objects_.size(), [this] { return std::make_shared<FractionUpdateTask>(objects_); });
-    runRange(scheduler_, updateTasks_.begin(), updateTasks_.begin() + nu);
+    runRange(scheduler, updateTasks_.begin(), updateTasks_.begin() + nu);
     holding_.clear();
     for (size_t i = 0; i < nu; ++i) holding_.push_back(&updateTasks_[i]->getMethod());
     deliverHeld();
@@ -99,17 +103,20 @@ void Game::asyncUpdate() {
     newFractions_.clear();
     fractions_.removeDead();
     fractions_.sortBoth();
+    spreadScheduler_ = nullptr;
 }
 
 void Game::parallelFor(size_t n, size_t slice, const FractionIndex::Body& body) {
-    if (!scheduler_ || scheduler_->getWorkerCount() == 0 || n <= slice) {
+    // The asynchronous part says whether it spreads; the step always may.
+    ulk::Scheduler* const scheduler = updating_ ? scheduler_ : spreadScheduler_;
+    if (!scheduler || scheduler->getWorkerCount() == 0 || n <= slice) {
         body(0, n);
         return;
     }
     const size_t count = (n + slice - 1) / slice;
     while (forTasks_.size() < count) forTasks_.push_back(std::make_shared<ForTask>());
     for (size_t i = 0; i < count; ++i) forTasks_[i]->set(&body, i * slice, std::min(n, (i + 1) * slice));
-    runRange(scheduler_, forTasks_.begin(), forTasks_.begin() + count);
+    runRange(scheduler, forTasks_.begin(), forTasks_.begin() + count);
 }
 
 void Game::deliverHeld() {
@@ -119,11 +126,11 @@ void Game::deliverHeld() {
     size_t held = 0;
     for (const ThreadSpecificMethodAsync* method : holding_)
         for (uint32_t b = 0; b < ThreadSpecificMethodAsync::kBuckets; ++b) held += method->getBucketSize(b);
-    if (scheduler_ && scheduler_->getWorkerCount() > 0 && held >= kSpread) {
+    if (spreadScheduler_ && held >= kSpread) {
         while (deliveryTasks_.size() < ThreadSpecificMethodAsync::kBuckets)
             deliveryTasks_.push_back(
                 std::make_shared<DeliveryTask>(holding_, static_cast<uint32_t>(deliveryTasks_.size())));
-        runRange(scheduler_, deliveryTasks_.begin(), deliveryTasks_.end());
+        runRange(spreadScheduler_, deliveryTasks_.begin(), deliveryTasks_.end());
     } else {
         for (uint32_t b = 0; b < ThreadSpecificMethodAsync::kBuckets; ++b)
             for (ThreadSpecificMethodAsync* method : holding_) method->deliverBucket(b);
