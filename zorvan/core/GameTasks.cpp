@@ -33,7 +33,7 @@ inline void prefetchAhead(GameObject* const* objects, size_t k, size_t end) {
     }
     if (k + kAheadMessages < end) {
         const std::vector<Message*>& queue = objects[k + kAheadMessages]->getMessages();
-        const size_t n = queue.size() < 4 ? queue.size() : 4;
+        const size_t n = queue.size() < 12 ? queue.size() : 12;
         for (size_t j = 0; j < n; ++j) __builtin_prefetch(queue[j]);
     }
 }

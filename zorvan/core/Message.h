@@ -131,25 +131,35 @@ Message* deserializeMessage(ulk::bistream& in);
 template <typename M>
 class MessagePool {
 public:
-    MessagePool() : cursor_(0) {}
+    MessagePool() : cursor_(0), size_(0) {}
 
     // A free message from the cursor on (new when none is left); its in-use
     // flag is still false, the caller fills and posts it.
     M* takeMessage() {
-        while (cursor_ < messages_.size() && messages_[cursor_]->inUse) ++cursor_;
-        if (cursor_ == messages_.size()) messages_.push_back(std::make_unique<M>());
-        return messages_[cursor_++].get();
+        while (cursor_ < size_ && at(cursor_)->inUse) ++cursor_;
+        if (cursor_ == size_) {
+            if ((size_ & kBlockMask) == 0) blocks_.push_back(std::make_unique<M[]>(kBlock));
+            ++size_;
+        }
+        return at(cursor_++);
     }
     // Start of a frame or a phase: searches begin at the first message again.
     void rewind() { cursor_ = 0; }
 
     uint32_t getCursor() const { return static_cast<uint32_t>(cursor_); }
-    size_t size() const { return messages_.size(); }
-    M* at(size_t i) const { return messages_[i].get(); }
+    size_t size() const { return size_; }
+    M* at(size_t i) const { return &blocks_[i >> kBlockShift][i & kBlockMask]; }
 
 private:
-    std::vector<std::unique_ptr<M>> messages_;
+    // Made in blocks, so that a task's messages lie side by side: the ones
+    // it takes one after another are read one after another too.
+    static constexpr size_t kBlockShift = 6;
+    static constexpr size_t kBlock = size_t{1} << kBlockShift;
+    static constexpr size_t kBlockMask = kBlock - 1;
+
+    std::vector<std::unique_ptr<M[]>> blocks_;
     size_t cursor_;
+    size_t size_;
 };
 
 }  // namespace zorvan
