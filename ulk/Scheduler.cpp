@@ -179,8 +179,10 @@ void Scheduler::waitUntilFinished(const Task& task) {
             runTask(*t);
             continue;
         }
-        // Nothing left to take: the task runs elsewhere, or waits for its owner.
-        if (!spinUntil([&] { return task.isFinished() || queued_.load(std::memory_order_relaxed) > 0; },
+        // Nothing this thread may take: the task runs elsewhere, or waits
+        // for its owner. Look again once it ends or the queue changes.
+        const int32_t seen = queued_.load(std::memory_order_relaxed);
+        if (!spinUntil([&] { return task.isFinished() || queued_.load(std::memory_order_relaxed) != seen; },
                        kSpinBeforeYield))
             sched_yield();
     }

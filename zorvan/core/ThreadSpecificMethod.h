@@ -108,7 +108,8 @@ class ThreadSpecificMethodAsync : public ThreadSpecificMethod {
 public:
     // Held messages can be sorted by receiver into this many buckets, so that
     // several threads deliver them at once, one bucket each.
-    static constexpr uint32_t kBuckets = 16;
+    static constexpr uint32_t kBucketBits = 6;
+    static constexpr uint32_t kBuckets = 1u << kBucketBits;
 
     ThreadSpecificMethodAsync() : current_(nullptr), bucketed_(false) {}
 
@@ -132,7 +133,7 @@ public:
     // delivering thread, never an order.
     static uint32_t bucketOf(const GameObject* receiver) {
         const uintptr_t a = reinterpret_cast<uintptr_t>(receiver) >> 4;
-        return static_cast<uint32_t>((a * 0x9E3779B97F4A7C15ull) >> 60) & (kBuckets - 1);
+        return static_cast<uint32_t>((a * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits));
     }
 
     // Null for tasks that run no object (collision).
