@@ -130,6 +130,9 @@ public:
     // operations and the snapshot reader.
     PlayerList& getPlayers() { return players_; }
     const ObjectList& getDrawList() const { return drawList_; }
+    // From how many objects on the asynchronous part spreads its tasks over
+    // the workers (kMinSpread unless set); the results are the same either way.
+    void setMinSpread(uint32_t objects) { minSpread_ = objects; }
     const ObjectList& getDiedThisFrame() const { return diedThisFrame_; }
     const ObjectList& getDiedLastFrame() const { return diedLastFrame_; }
     const ObjectList& getNewObjects() const { return newObjects_; }
@@ -179,6 +182,7 @@ private:
     void deliverHeld();
     // body over slices of [0, n) on the workers; see FractionIndex::ParallelFor.
     void parallelFor(size_t n, size_t slice, const FractionIndex::Body& body);
+    uint32_t minSpread_ = kMinSpread;
     // The scheduler the asynchronous part spreads its work over this frame;
     // null when it runs it on one thread.
     ulk::Scheduler* spreadScheduler_ = nullptr;

@@ -67,7 +67,7 @@ void Game::asyncUpdate() {
     // Tasks run in the same order and deliver in task order either way, so
     // the choice changes nothing but the time.
     ulk::Scheduler* const scheduler =
-        scheduler_ && scheduler_->getWorkerCount() > 0 && objects_.size() >= kMinSpread ? scheduler_ : nullptr;
+        scheduler_ && scheduler_->getWorkerCount() > 0 && objects_.size() >= minSpread_ ? scheduler_ : nullptr;
     spreadScheduler_ = scheduler;
     // Collision: solid pairs, then debris pairs, delivered in task order.
     combinedTasks_.clear();

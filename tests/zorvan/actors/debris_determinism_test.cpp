@@ -59,6 +59,8 @@ std::vector<char> runScene(int threads, int restoreAt) {
         settings.mode = 3;
         settings.seed = 4321;
         boost::intrusive_ptr<Game> game = createGame(settings);
+        // The workers take part however few objects are left.
+        game->setMinSpread(0);
         if (!Globals::peekInstance()) {
             new Globals();
             Globals::peekInstance()->reset();
@@ -88,6 +90,7 @@ std::vector<char> runScene(int threads, int restoreAt) {
                 Deserializer in;
                 in.bytes() = out.bytes();
                 game = createGameFromStream(in);
+                game->setMinSpread(0);
             }
             game->update();
             game->waitForAsyncUpdate();

@@ -83,6 +83,8 @@ RunResult runScene(int threads, int restoreAt) {
         settings.mode = 3;
         settings.seed = 12345;
         boost::intrusive_ptr<Game> game = createGame(settings);
+        // The workers take part however few objects are left.
+        game->setMinSpread(0);
         TestSolid* steered = new TestSolid(vector4(0, 0, 0, 1), 12);
         MessageLog::get().reset(steered->getId());
         steered->setSteered(true);
@@ -115,6 +117,7 @@ RunResult runScene(int threads, int restoreAt) {
                 Deserializer in;
                 in.bytes() = out.bytes();
                 game = createGameFromStream(in);
+                game->setMinSpread(0);
                 MessageLog::get().setEnabled(true);
             }
             game->update();
