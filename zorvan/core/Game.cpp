@@ -468,8 +468,7 @@ void Game::removeDeadFromLists() {
     // take it out and release it one frame later like the others.
     lateDead_.clear();
     // The flags first, spread over the workers: reading each object is the
-    // slow part.
-    // The kinds come along for the next step.
+    // slow part. The kinds come along for the next step.
     deadMarks_.resize(objects_.size());
     drawDeadMarks_.resize(drawList_.size());
     const size_t objectCount = objects_.size();
