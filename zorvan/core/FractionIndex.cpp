@@ -91,18 +91,15 @@ void FractionIndex::removeDead() {
 
 namespace {
 
+typedef FractionIndex::Key Key;
+
 // Keys are unique (the id is part of them), so any correct sort gives the
-// same order; a byte-wise radix sort is the fast one for thousands.
-void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
-    typedef FractionIndex::Key Key;
-    if (keys.size() < 256) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
-        return;
-    }
-    spare.resize(keys.size());
-    Key* from = keys.data();
-    Key* to = spare.data();
-    const size_t n = keys.size();
+// same order; a byte-wise radix sort is the fast one for thousands. Sorts
+// [keys, keys + n) with scratch of the same size; returns where the sorted
+// keys ended, keys or scratch.
+Key* sortKeys(Key* keys, Key* scratch, size_t n) {
+    Key* from = keys;
+    Key* to = scratch;
     for (int shift = 0; shift < 64; shift += 8) {
         size_t count[257] = {0};
         for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0xFF) + 1];
@@ -113,26 +110,19 @@ void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::
         for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
+    return from;
 }
 
 // The same order from the coordinate half alone, for keys already in id
 // order: a stable sort keeps the ids ascending among equal coordinates.
 // Three passes of 11 bits.
-void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
-    typedef FractionIndex::Key Key;
-    const size_t n = keys.size();
-    if (n < 256) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
-        return;
-    }
-    spare.resize(n);
-    Key* from = keys.data();
-    Key* to = spare.data();
+Key* sortKeysByCoordinate(Key* keys, Key* scratch, size_t n) {
+    Key* from = keys;
+    Key* to = scratch;
     static const int kShifts[3] = {32, 43, 54};
-    std::vector<uint32_t> count(2049);
+    uint32_t count[2049];
     for (int shift : kShifts) {
-        std::fill(count.begin(), count.end(), 0);
+        std::fill(count, count + 2049, 0);
         for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0x7FF) + 1];
         bool same = false;  // every key has this digit: nothing moves
         for (int b = 1; b <= 2048 && !same; ++b) same = count[b] == n;
@@ -141,7 +131,23 @@ void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<Fra
         for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0x7FF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
+    return from;
+}
+
+bool keyLess(const Key& a, const Key& b) { return a.key < b.key; }
+
+// Sorts the vector in place, by the whole key or (keys in id order) by the
+// coordinate half.
+void sortKeyVector(std::vector<Key>& keys, std::vector<Key>& spare, bool byCoordinate) {
+    const size_t n = keys.size();
+    if (n < 256) {
+        std::sort(keys.begin(), keys.end(), keyLess);
+        return;
+    }
+    spare.resize(n);
+    const Key* sorted =
+        byCoordinate ? sortKeysByCoordinate(keys.data(), spare.data(), n) : sortKeys(keys.data(), spare.data(), n);
+    if (sorted != keys.data()) std::copy(sorted, sorted + n, keys.data());
 }
 
 }  // namespace
@@ -154,7 +160,7 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
         keys[i].key = (static_cast<uint64_t>(orderBits(coordinate(e, axis))) << 32) | e->id;
         keys[i].entry = e;
     }
-    sortKeys(keys, spare);
+    sortKeyVector(keys, spare, false);
     sorted.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         sorted[i] = keys[i].entry;
@@ -170,6 +176,10 @@ void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
 void FractionIndex::sortBoth() {
     const size_t n = entries_.size();
+    if (parallelFor_ && n >= kSpreadSort) {
+        sortSpread();
+        return;
+    }
     keysX_.resize(n);
     keysY_.resize(n);
     std::atomic<bool> idOrder(true);
@@ -189,10 +199,7 @@ void FractionIndex::sortBoth() {
         for (size_t axis = begin; axis < end; ++axis) {
             std::vector<Key>& keys = axis == 0 ? keysX_ : keysY_;
             std::vector<Key>& spare = axis == 0 ? spareX_ : spareY_;
-            if (byCoordinate)
-                sortKeysByCoordinate(keys, spare);
-            else
-                sortKeys(keys, spare);
+            sortKeyVector(keys, spare, byCoordinate);
         }
     });
     byX_.resize(n);
@@ -203,6 +210,149 @@ void FractionIndex::sortBoth() {
             keysX_[i].entry->xOrder = static_cast<uint32_t>(i);
             byY_[i] = keysY_[i].entry;
             keysY_[i].entry->yOrder = static_cast<uint32_t>(i);
+        }
+    });
+}
+
+// The same orders in three spread passes: the keys with a histogram of one
+// 10-bit digit of the coordinate per part; a stable scatter by that digit
+// (parts in order within each digit, so equal digits keep the entry order);
+// then runs of whole digits sorted apart, each one a stable sort of keys
+// that no other run's keys fall between. The digit is the highest one in
+// which the coordinates differ, so the runs come out about even.
+void FractionIndex::sortSpread() {
+    const size_t n = entries_.size();
+    const size_t parts = (n + kSortPart - 1) / kSortPart;
+    keysX_.resize(n);
+    keysY_.resize(n);
+    spareX_.resize(n);
+    spareY_.resize(n);
+    byX_.resize(n);
+    byY_.resize(n);
+    sortCounts_.resize(parts * 2 * kSortDigits);
+    sortBits_.resize(parts * 5);
+    // Last sort's digit: the coordinates move little between sorts.
+    const uint32_t guess[2] = {sortShift_[0], sortShift_[1]};
+    forEach(parts, 1, [this, n, &guess](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kSortPart;
+            const size_t end = std::min(n, begin + kSortPart);
+            uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+            uint32_t* countY = countX + kSortDigits;
+            std::fill(countX, countX + 2 * kSortDigits, 0);
+            uint32_t andX = ~0u, orX = 0, andY = ~0u, orY = 0;
+            uint32_t idOrder = 1;
+            for (size_t i = begin; i < end; ++i) {
+                Entry* e = entries_[i];
+                if (i > 0 && entries_[i - 1]->id >= e->id) idOrder = 0;
+                const ulk::vector4& p = *e->position;
+                const uint32_t bx = orderBits(p.x);
+                const uint32_t by = orderBits(p.y);
+                keysX_[i] = Key{(static_cast<uint64_t>(bx) << 32) | e->id, e};
+                keysY_[i] = Key{(static_cast<uint64_t>(by) << 32) | e->id, e};
+                andX &= bx;
+                orX |= bx;
+                andY &= by;
+                orY |= by;
+                ++countX[(bx >> guess[0]) & (kSortDigits - 1)];
+                ++countY[(by >> guess[1]) & (kSortDigits - 1)];
+            }
+            uint32_t* bits = &sortBits_[s * 5];
+            bits[0] = andX;
+            bits[1] = orX;
+            bits[2] = andY;
+            bits[3] = orY;
+            bits[4] = idOrder;
+        }
+    });
+    uint32_t allAnd[2] = {~0u, ~0u}, allOr[2] = {0, 0};
+    bool byCoordinate = true;
+    for (size_t s = 0; s < parts; ++s) {
+        const uint32_t* bits = &sortBits_[s * 5];
+        allAnd[0] &= bits[0];
+        allOr[0] |= bits[1];
+        allAnd[1] &= bits[2];
+        allOr[1] |= bits[3];
+        if (!bits[4]) byCoordinate = false;
+    }
+    uint32_t shift[2];
+    bool again = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        const uint32_t differ = allAnd[axis] ^ allOr[axis];
+        const int top = differ ? 31 - __builtin_clz(differ) : 31;
+        shift[axis] = static_cast<uint32_t>(std::max(top - 9, 0));
+        if (shift[axis] != guess[axis]) again = true;
+        sortShift_[axis] = shift[axis];
+    }
+    if (again) {
+        forEach(parts, 1, [this, n, &shift](size_t first, size_t last) {
+            for (size_t s = first; s < last; ++s) {
+                const size_t begin = s * kSortPart;
+                const size_t end = std::min(n, begin + kSortPart);
+                uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+                uint32_t* countY = countX + kSortDigits;
+                std::fill(countX, countX + 2 * kSortDigits, 0);
+                for (size_t i = begin; i < end; ++i) {
+                    ++countX[(keysX_[i].key >> (32 + shift[0])) & (kSortDigits - 1)];
+                    ++countY[(keysY_[i].key >> (32 + shift[1])) & (kSortDigits - 1)];
+                }
+            }
+        });
+    }
+    // Starts of each (digit, part), digit first; runs of whole digits of
+    // about one part's size each.
+    sortRuns_.clear();
+    for (uint32_t axis = 0; axis < 2; ++axis) {
+        uint32_t at = 0;
+        uint32_t runStart = 0;
+        for (uint32_t d = 0; d < kSortDigits; ++d) {
+            if (at - runStart >= kSortPart) {
+                sortRuns_.push_back(SortRun{axis, runStart, at});
+                runStart = at;
+            }
+            for (size_t s = 0; s < parts; ++s) {
+                uint32_t& c = sortCounts_[(s * 2 + axis) * kSortDigits + d];
+                const uint32_t count = c;
+                c = at;
+                at += count;
+            }
+        }
+        if (at > runStart) sortRuns_.push_back(SortRun{axis, runStart, at});
+    }
+    forEach(parts, 1, [this, n, &shift](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kSortPart;
+            const size_t end = std::min(n, begin + kSortPart);
+            for (int axis = 0; axis < 2; ++axis) {
+                const Key* from = axis == 0 ? keysX_.data() : keysY_.data();
+                Key* to = axis == 0 ? spareX_.data() : spareY_.data();
+                uint32_t* at = &sortCounts_[(s * 2 + axis) * kSortDigits];
+                const int keyShift = 32 + static_cast<int>(shift[axis]);
+                for (size_t i = begin; i < end; ++i) to[at[(from[i].key >> keyShift) & (kSortDigits - 1)]++] = from[i];
+            }
+        }
+    });
+    forEach(sortRuns_.size(), 1, [this, byCoordinate](size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r) {
+            const SortRun run = sortRuns_[r];
+            Key* keys = (run.axis == 0 ? spareX_.data() : spareY_.data()) + run.begin;
+            Key* scratch = (run.axis == 0 ? keysX_.data() : keysY_.data()) + run.begin;
+            const size_t m = run.end - run.begin;
+            const Key* sorted = keys;
+            if (m < 256)
+                std::stable_sort(keys, keys + m, keyLess);
+            else
+                sorted = byCoordinate ? sortKeysByCoordinate(keys, scratch, m) : sortKeys(keys, scratch, m);
+            EntryList& list = run.axis == 0 ? byX_ : byY_;
+            for (size_t j = 0; j < m; ++j) {
+                Entry* e = sorted[j].entry;
+                const uint32_t place = run.begin + static_cast<uint32_t>(j);
+                list[place] = e;
+                if (run.axis == 0)
+                    e->xOrder = place;
+                else
+                    e->yOrder = place;
+            }
         }
     });
 }
@@ -264,58 +414,6 @@ FractionIndex::Sphere FractionIndex::sphereOf(const Entry* e) {
     return sphere;
 }
 
-bool FractionIndex::copyByOrders() {
-    const size_t n = entries_.size();
-    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
-    pieces_.resize(n);
-    phaseX_.resize(n);
-    phaseY_.resize(n);
-    phaseYOrders_.resize(n);
-    phaseCandidates_.resize(n);
-    yEdges_.resize(n);
-    gridSlots_.resize(n);
-    phaseSpheres_.resize(n);
-    if (touchedSize_ < n) {
-        touched_.reset(new std::atomic<uint8_t>[n]);
-        touchedSize_ = n;
-    }
-    // Three gathers, by entry, by x place and by y place, so that no two
-    // slices write near each other. Both lists hold every entry once; the
-    // orders are their places when each entry sits at its own order.
-    std::atomic<bool> placed(true);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            Entry* e = entries_[i];
-            const ulk::vector4& p = *e->position;
-            e->phaseIndex = static_cast<uint32_t>(i);
-            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
-        }
-    });
-    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k) {
-            const Entry* e = byX_[k];
-            if (e->xOrder != k) placed.store(false, std::memory_order_relaxed);
-            const ulk::vector4& p = *e->position;
-            touched_[k].store(0, std::memory_order_relaxed);
-            phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
-            phaseX_[k] = p.x;
-            phaseYOrders_[k] = e->yOrder;
-            phaseCandidates_[k] = Candidate{e->id, e->object};
-            gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
-        }
-    });
-    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
-        for (size_t j = begin; j < end; ++j) {
-            const Entry* e = byY_[j];
-            if (e->yOrder != j) placed.store(false, std::memory_order_relaxed);
-            const ulk::vector4& p = *e->position;
-            phaseY_[j] = p.y;
-            yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
-        }
-    });
-    return placed.load(std::memory_order_relaxed);
-}
-
 namespace {
 
 // Cell of a coordinate, clamped to [0, count); monotone in v, so a range
@@ -328,39 +426,45 @@ int32_t cellOf(float v, float minimum, float cell, int32_t count) {
     return static_cast<int32_t>(q);
 }
 
+const uint32_t kBelowFinite = orderBits(-INFINITY);
+const uint32_t kAboveFinite = orderBits(INFINITY);
+
+// Smallest and largest finite coordinate of a list sorted by it, found at
+// its ends: -infinity sorts first, +infinity and NaN last. False when none.
+bool finiteEnds(const FractionIndex::EntryList& list, int axis, float& minimum, float& maximum) {
+    uint32_t lo = 0, hi = static_cast<uint32_t>(list.size());
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (orderBits(coordinate(list[mid], axis)) <= kBelowFinite)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const uint32_t first = lo;
+    hi = static_cast<uint32_t>(list.size());
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (orderBits(coordinate(list[mid], axis)) < kAboveFinite)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (first >= lo) return false;
+    minimum = coordinate(list[first], axis);
+    maximum = coordinate(list[lo - 1], axis);
+    // Unsorted lists give anything here; the grid is not used for them.
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum;
+}
+
 }  // namespace
 
-void FractionIndex::buildGrid() {
-    const size_t n = phaseX_.size();
-    // The grid gives the candidates of the scan only while the lists are
-    // sorted.
-    uint32_t previous = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = orderBits(phaseX_[k]);
-        if (bits < previous) return;
-        previous = bits;
-    }
-    previous = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = orderBits(phaseY_[k]);
-        if (bits < previous) return;
-        previous = bits;
-    }
-    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (size_t k = 0; k < n; ++k) {
-        const float x = gridSlots_[k].x;
-        const float y = gridSlots_[k].y;
-        if (std::isfinite(x)) {
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-        }
-        if (std::isfinite(y)) {
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
-    if (!(minX <= maxX)) minX = maxX = 0;
-    if (!(minY <= maxY)) minY = maxY = 0;
+// The grid's extent and cells from the sorted lists, before the copies: the
+// gather by x place then gives each piece its cell.
+void FractionIndex::planGrid() {
+    const size_t n = entries_.size();
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (!finiteEnds(byX_, 0, minX, maxX)) minX = maxX = 0;
+    if (!finiteEnds(byY_, 1, minY, maxY)) minY = maxY = 0;
     // Cells the size of the reach, coarser where the pieces spread far.
     const double cap = std::max<double>(4096.0, 4.0 * static_cast<double>(n));
     double cellX = kPairReach, cellY = kPairReach;
@@ -380,35 +484,158 @@ void FractionIndex::buildGrid() {
     gridCellY_ = static_cast<float>(cellY);
     gridW_ = static_cast<int32_t>(w);
     gridH_ = static_cast<int32_t>(h);
-    const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
-    gridStart_.assign(cells + 1, 0);
+}
+
+bool FractionIndex::copyByOrders() {
+    const size_t n = entries_.size();
+    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
+    pieces_.resize(n);
+    phaseX_.resize(n);
+    phaseY_.resize(n);
+    phaseYOrders_.resize(n);
+    phaseCandidates_.resize(n);
+    yEdges_.resize(n);
+    gridSlots_.resize(n);
+    phaseSpheres_.resize(n);
     gridCell_.resize(n);
-    // Counting sort by cell; each cell keeps the x order.
-    for (size_t k = 0; k < n; ++k) {
-        const Slot& slot = gridSlots_[k];
-        if (std::isnan(slot.x) || std::isnan(slot.y)) {
-            gridCell_[k] = 0xFFFFFFFFu;  // meets no range
-            continue;
+    if (touchedSize_ < n) {
+        touched_.reset(new std::atomic<uint8_t>[n]);
+        touchedSize_ = n;
+    }
+    planGrid();
+    // Three gathers, by entry, then by x place and by y place, so that no
+    // two slices write near each other. Both lists hold every entry once;
+    // the orders are their places when each entry sits at its own order.
+    // The grid needs both lists sorted, checked on the way.
+    std::atomic<bool> placed(true);
+    std::atomic<bool> sorted(true);
+    forEach(n, 2048, [this](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            Entry* e = entries_[i];
+            const ulk::vector4& p = *e->position;
+            e->phaseIndex = static_cast<uint32_t>(i);
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
         }
-        const uint32_t c = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) +
-                                                 cellOf(slot.y, gridMinY_, gridCellY_, gridH_) * gridW_);
-        gridCell_[k] = c;
-        ++gridStart_[c + 1];
+    });
+    // Places [0, n) of the x list, then [n, 2n) of the y list.
+    forEach(2 * n, 2048, [this, n, &placed, &sorted](size_t begin, size_t end) {
+        bool inPlace = true;
+        bool inOrder = true;
+        if (begin < n) {
+            const size_t last = std::min(end, n);
+            uint32_t previous = begin > 0 ? orderBits(byX_[begin - 1]->position->x) : 0;
+            for (size_t k = begin; k < last; ++k) {
+                const Entry* e = byX_[k];
+                if (e->xOrder != k) inPlace = false;
+                const ulk::vector4& p = *e->position;
+                const uint32_t bits = orderBits(p.x);
+                if (bits < previous) inOrder = false;
+                previous = bits;
+                touched_[k].store(0, std::memory_order_relaxed);
+                phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
+                phaseX_[k] = p.x;
+                phaseYOrders_[k] = e->yOrder;
+                phaseCandidates_[k] = Candidate{e->id, e->object};
+                gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
+                gridCell_[k] = std::isnan(p.x) || std::isnan(p.y)
+                                   ? kNoCell  // meets no range
+                                   : static_cast<uint32_t>(cellOf(p.x, gridMinX_, gridCellX_, gridW_) +
+                                                           cellOf(p.y, gridMinY_, gridCellY_, gridH_) * gridW_);
+            }
+        }
+        if (end > n) {
+            const size_t first = std::max(begin, n) - n;
+            uint32_t previous = first > 0 ? orderBits(byY_[first - 1]->position->y) : 0;
+            for (size_t j = first; j < end - n; ++j) {
+                const Entry* e = byY_[j];
+                if (e->yOrder != j) inPlace = false;
+                const ulk::vector4& p = *e->position;
+                const uint32_t bits = orderBits(p.y);
+                if (bits < previous) inOrder = false;
+                previous = bits;
+                phaseY_[j] = p.y;
+                yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
+            }
+        }
+        if (!inPlace) placed.store(false, std::memory_order_relaxed);
+        if (!inOrder) sorted.store(false, std::memory_order_relaxed);
+    });
+    gridSorted_ = sorted.load(std::memory_order_relaxed);
+    return placed.load(std::memory_order_relaxed);
+}
+
+// Counting sort of the slots by cell, each cell keeping the x order. Bands
+// of whole rows, about even in pieces, count, sum and fill their own cells,
+// each reading every cell in x order: the layout is the one-band one.
+void FractionIndex::buildGrid() {
+    // The grid gives the candidates of the scan only while the lists are
+    // sorted.
+    if (!gridSorted_) return;
+    const size_t n = phaseX_.size();
+    const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
+    gridStart_.resize(cells + 1);
+    gridFill_.resize(cells);
+    const size_t bands = std::max<size_t>(1, std::min<size_t>(kGridBands, n / kGridBandPieces));
+    gridBands_.resize(bands);
+    uint32_t row = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        // From the row of the piece that starts this share of the y list.
+        if (b > 0) {
+            const float y = phaseY_[b * n / bands];
+            const uint32_t at = std::isnan(y) ? static_cast<uint32_t>(gridH_)
+                                              : static_cast<uint32_t>(cellOf(y, gridMinY_, gridCellY_, gridH_));
+            row = std::max(row, at);
+        }
+        gridBands_[b].begin = row * static_cast<uint32_t>(gridW_);
     }
-    for (size_t c = 0; c < cells; ++c) gridStart_[c + 1] += gridStart_[c];
-    // Slots move into cell order; the flat copy stays in x order above.
+    for (size_t b = 0; b < bands; ++b)
+        gridBands_[b].end = b + 1 < bands ? gridBands_[b + 1].begin : static_cast<uint32_t>(cells);
+    gridStart_[0] = 0;
+    forEach(bands, 1, [this, n](size_t first, size_t last) {
+        for (size_t b = first; b < last; ++b) {
+            GridBand& band = gridBands_[b];
+            uint32_t* start = gridStart_.data();
+            const uint32_t c0 = band.begin;
+            const uint32_t span = band.end - c0;
+            // Cell c counts in start[c + 1]; then starts from the band's.
+            std::fill(start + c0 + 1, start + band.end + 1, 0);
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t c = gridCell_[k];
+                if (c - c0 < span) ++start[c + 1];
+            }
+            for (uint32_t c = c0 + 1; c < band.end; ++c) start[c + 1] += start[c];
+            band.count = span > 0 ? start[band.end] : 0;
+        }
+    });
+    uint32_t total = 0;
+    for (GridBand& band : gridBands_) {
+        band.offset = total;
+        total += band.count;
+    }
     std::vector<Slot>& sorted = spareSlots_;
-    sorted.resize(gridStart_[cells]);
-    std::vector<uint32_t>& fill = gridFill_;
-    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
-    slotShapes_.resize(sorted.size());
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t c = gridCell_[k];
-        if (c == 0xFFFFFFFFu) continue;
-        const uint32_t i = fill[c]++;
-        sorted[i] = gridSlots_[k];
-        slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
-    }
+    sorted.resize(total);
+    slotShapes_.resize(total);
+    // Slots move into cell order; the flat copy stays in x order above.
+    forEach(bands, 1, [this, n, &sorted](size_t first, size_t last) {
+        for (size_t b = first; b < last; ++b) {
+            const GridBand& band = gridBands_[b];
+            uint32_t* start = gridStart_.data();
+            uint32_t* fill = gridFill_.data();
+            const uint32_t c0 = band.begin;
+            const uint32_t span = band.end - c0;
+            for (uint32_t c = c0; c < band.end; ++c) {
+                fill[c] = c == c0 ? band.offset : start[c];
+                start[c + 1] += band.offset;
+            }
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t c = gridCell_[k];
+                if (c - c0 >= span) continue;
+                const uint32_t i = fill[c]++;
+                sorted[i] = gridSlots_[k];
+                slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
+            }
+        }
+    });
     gridSlots_.swap(sorted);
     gridReady_ = true;
 }

@@ -16,6 +16,7 @@ class PointCollision;
 
 namespace zorvan {
 
+struct FractionIndexProbe;
 class GameObject;
 class IGame;
 class Solid;
@@ -96,7 +97,9 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
+    friend struct FractionIndexProbe;  // tests compare the derived layouts
     void forEach(size_t n, size_t slice, const Body& body) const;
+    void sortSpread();
     static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
                        std::vector<Key>& spare);
 
@@ -108,6 +111,19 @@ private:
     std::vector<Key> keysY_;
     std::vector<Key> spareX_;
     std::vector<Key> spareY_;
+    // Spread sort: from this many pieces, parts of kSortPart entries.
+    static constexpr size_t kSpreadSort = 8192;
+    static constexpr size_t kSortPart = 2048;
+    static constexpr uint32_t kSortDigits = 1024;
+    struct SortRun {
+        uint32_t axis;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<uint32_t> sortCounts_;  // per part and axis, per digit: counts, then starts
+    std::vector<uint32_t> sortBits_;    // per part: and, or of the x bits, of the y bits; id order
+    std::vector<SortRun> sortRuns_;
+    uint32_t sortShift_[2] = {22, 22};  // digit of the last spread sort, by axis
     // Flat copies for the collision phase (derived; rebuilt every phase).
     struct Candidate {
         uint32_t id;
@@ -156,6 +172,7 @@ private:
     };
     bool copyByOrders();
     static Sphere sphereOf(const Entry* e);
+    void planGrid();
     void buildGrid();
     void collideByScan(const Entry* e, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void collideByGrid(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
@@ -184,7 +201,20 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> touched_;
     size_t touchedSize_ = 0;
     std::vector<YEdge> yEdges_;
-    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none
+    static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or kNoCell
+    bool gridSorted_ = false;          // both lists sorted at the last copy
+    // Rows of cells built by one task: [begin, end) of the cells, their
+    // slot count and first slot.
+    static constexpr size_t kGridBands = 16;
+    static constexpr size_t kGridBandPieces = 2048;
+    struct GridBand {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t count;
+        uint32_t offset;
+    };
+    std::vector<GridBand> gridBands_;
     std::vector<uint32_t> gridFill_;   // scratch
     std::vector<Slot> spareSlots_;     // scratch
 };
