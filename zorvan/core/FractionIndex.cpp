@@ -62,22 +62,44 @@ void FractionIndex::forEach(size_t n, size_t slice, const Body& body) const {
 }
 
 void FractionIndex::removeDead() {
-    dead_.clear();
-    // The flags first, spread: reading each piece is the slow part.
-    deadMarks_.resize(entries_.size());
-    forEach(entries_.size(), 2048, [this](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+    const size_t n = entries_.size();
+    const size_t parts = (n + kDeadPart - 1) / kDeadPart;
+    // The flags first, spread: reading each piece is the slow part. Each
+    // part counts its dead, so that parts can move their survivors apart.
+    deadMarks_.resize(n);
+    deadCounts_.resize(parts);
+    forEach(parts, 1, [this, n](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            uint32_t dead = 0;
+            for (size_t i = s * kDeadPart; i < std::min(n, (s + 1) * kDeadPart); ++i) {
+                deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+                dead += deadMarks_[i];
+            }
+            deadCounts_[s] = dead;
+        }
     });
-    size_t kept = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry* e = entries_[i];
-        if (deadMarks_[i])
-            dead_.push_back(e);
-        else
-            entries_[kept++] = e;
+    uint32_t dead = 0;
+    for (size_t s = 0; s < parts; ++s) {
+        const uint32_t count = deadCounts_[s];
+        deadCounts_[s] = dead;  // dead before this part
+        dead += count;
     }
-    if (dead_.empty()) return;
-    entries_.resize(kept);
+    if (dead == 0) return;
+    keptEntries_.resize(n - dead);
+    dead_.resize(dead);
+    forEach(parts, 1, [this, n](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            size_t deadAt = deadCounts_[s];
+            size_t keptAt = s * kDeadPart - deadAt;
+            for (size_t i = s * kDeadPart; i < std::min(n, (s + 1) * kDeadPart); ++i) {
+                if (deadMarks_[i])
+                    dead_[deadAt++] = entries_[i];
+                else
+                    keptEntries_[keptAt++] = entries_[i];
+            }
+        }
+    });
+    entries_.swap(keptEntries_);
     for (Entry* e : dead_) delete e;
     dead_.clear();
     byX_.clear();

@@ -180,7 +180,11 @@ private:
                   ulk::CollisionDetector& detector) const;
 
     ParallelFor parallelFor_;
-    std::vector<uint8_t> deadMarks_;  // scratch of removeDead
+    // Scratch of removeDead: flags, dead per part, the survivors.
+    static constexpr size_t kDeadPart = 2048;
+    std::vector<uint8_t> deadMarks_;
+    std::vector<uint32_t> deadCounts_;
+    EntryList keptEntries_;
     bool gridReady_ = false;
     float gridMinX_ = 0, gridMinY_ = 0;
     float gridCellX_ = 1, gridCellY_ = 1;
