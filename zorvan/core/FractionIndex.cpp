@@ -72,6 +72,7 @@ void FractionIndex::removeDead() {
         for (size_t s = first; s < last; ++s) {
             uint32_t dead = 0;
             for (size_t i = s * kDeadPart; i < std::min(n, (s + 1) * kDeadPart); ++i) {
+                if (i + 8 < n) __builtin_prefetch(entries_[i + 8]->object);
                 deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
                 dead += deadMarks_[i];
             }
@@ -265,6 +266,7 @@ void FractionIndex::sortSpread() {
             uint32_t andX = ~0u, orX = 0, andY = ~0u, orY = 0;
             uint32_t idOrder = 1;
             for (size_t i = begin; i < end; ++i) {
+                if (i + 8 < n) __builtin_prefetch(entries_[i + 8]->position);
                 Entry* e = entries_[i];
                 if (i > 0 && entries_[i - 1]->id >= e->id) idOrder = 0;
                 const ulk::vector4& p = *e->position;
@@ -367,6 +369,7 @@ void FractionIndex::sortSpread() {
                 sorted = byCoordinate ? sortKeysByCoordinate(keys, scratch, m) : sortKeys(keys, scratch, m);
             EntryList& list = run.axis == 0 ? byX_ : byY_;
             for (size_t j = 0; j < m; ++j) {
+                if (j + 8 < m) __builtin_prefetch(sorted[j + 8].entry, 1);
                 Entry* e = sorted[j].entry;
                 const uint32_t place = run.begin + static_cast<uint32_t>(j);
                 list[place] = e;
@@ -448,16 +451,16 @@ int32_t cellOf(float v, float minimum, float cell, int32_t count) {
     return static_cast<int32_t>(q);
 }
 
-const uint32_t kBelowFinite = orderBits(-INFINITY);
-const uint32_t kAboveFinite = orderBits(INFINITY);
-
-// Smallest and largest finite coordinate of a list sorted by it, found at
-// its ends: -infinity sorts first, +infinity and NaN last. False when none.
-bool finiteEnds(const FractionIndex::EntryList& list, int axis, float& minimum, float& maximum) {
+// Smallest and largest finite value of a sorted list, found at its ends:
+// -infinity sorts first, +infinity and NaN last. False when there is none.
+bool finiteEnds(const std::vector<float>& list, float& minimum, float& maximum) {
+    const uint32_t below = orderBits(-INFINITY);
+    const uint32_t above = orderBits(INFINITY);
+    const float* a = list.data();
     uint32_t lo = 0, hi = static_cast<uint32_t>(list.size());
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        if (orderBits(coordinate(list[mid], axis)) <= kBelowFinite)
+        if (orderBits(a[mid]) <= below)
             lo = mid + 1;
         else
             hi = mid;
@@ -466,27 +469,93 @@ bool finiteEnds(const FractionIndex::EntryList& list, int axis, float& minimum, 
     hi = static_cast<uint32_t>(list.size());
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        if (orderBits(coordinate(list[mid], axis)) < kAboveFinite)
+        if (orderBits(a[mid]) < above)
             lo = mid + 1;
         else
             hi = mid;
     }
     if (first >= lo) return false;
-    minimum = coordinate(list[first], axis);
-    maximum = coordinate(list[lo - 1], axis);
-    // Unsorted lists give anything here; the grid is not used for them.
+    minimum = a[first];
+    maximum = a[lo - 1];
+    // An unsorted list (then the grid is not used) gives anything here.
     return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum;
 }
 
 }  // namespace
 
-// The grid's extent and cells from the sorted lists, before the copies: the
-// gather by x place then gives each piece its cell.
-void FractionIndex::planGrid() {
+bool FractionIndex::copyByOrders() {
     const size_t n = entries_.size();
+    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
+    pieces_.resize(n);
+    phaseX_.resize(n);
+    phaseY_.resize(n);
+    phaseYOrders_.resize(n);
+    phaseCandidates_.resize(n);
+    yEdges_.resize(n);
+    gridSlots_.resize(n);
+    phaseSpheres_.resize(n);
+    if (touchedSize_ < n) {
+        touched_.reset(new std::atomic<uint8_t>[n]);
+        touchedSize_ = n;
+    }
+    // Three gathers, by entry, then by x place and by y place, so that no
+    // two slices write near each other. Both lists hold every entry once;
+    // the orders are their places when each entry sits at its own order.
+    std::atomic<bool> placed(true);
+    forEach(n, 2048, [this, n](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < n) {
+                __builtin_prefetch(entries_[i + 8]->object);
+                __builtin_prefetch(entries_[i + 8]->position);
+            }
+            Entry* e = entries_[i];
+            const ulk::vector4& p = *e->position;
+            e->phaseIndex = static_cast<uint32_t>(i);
+            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
+        }
+    });
+    // Places [0, n) of the x list, then [n, 2n) of the y list.
+    forEach(2 * n, 2048, [this, n, &placed](size_t begin, size_t end) {
+        bool inPlace = true;
+        for (size_t k = begin; k < std::min(end, n); ++k) {
+            // Entries in x order lie anywhere: ask for them, then for what
+            // they point at, some places ahead.
+            if (k + 16 < n) __builtin_prefetch(byX_[k + 16]);
+            if (k + 8 < n) {
+                const Entry* ahead = byX_[k + 8];
+                __builtin_prefetch(ahead->position);
+                __builtin_prefetch(&pieces_[ahead->phaseIndex].sphere);
+            }
+            const Entry* e = byX_[k];
+            if (e->xOrder != k) inPlace = false;
+            const ulk::vector4& p = *e->position;
+            touched_[k].store(0, std::memory_order_relaxed);
+            phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
+            phaseX_[k] = p.x;
+            phaseYOrders_[k] = e->yOrder;
+            phaseCandidates_[k] = Candidate{e->id, e->object};
+            gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
+        }
+        for (size_t j = std::max(begin, n) - n; j + n < end; ++j) {
+            if (j + 16 < n) __builtin_prefetch(byY_[j + 16]);
+            if (j + 8 < n) __builtin_prefetch(byY_[j + 8]->position);
+            const Entry* e = byY_[j];
+            if (e->yOrder != j) inPlace = false;
+            const ulk::vector4& p = *e->position;
+            phaseY_[j] = p.y;
+            yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
+        }
+        if (!inPlace) placed.store(false, std::memory_order_relaxed);
+    });
+    return placed.load(std::memory_order_relaxed);
+}
+
+// The grid's extent and cells, from the ends of the sorted lists.
+void FractionIndex::planGrid() {
+    const size_t n = phaseX_.size();
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    if (!finiteEnds(byX_, 0, minX, maxX)) minX = maxX = 0;
-    if (!finiteEnds(byY_, 1, minY, maxY)) minY = maxY = 0;
+    if (!finiteEnds(phaseX_, minX, maxX)) minX = maxX = 0;
+    if (!finiteEnds(phaseY_, minY, maxY)) minY = maxY = 0;
     // Cells the size of the reach, coarser where the pieces spread far.
     const double cap = std::max<double>(4096.0, 4.0 * static_cast<double>(n));
     double cellX = kPairReach, cellY = kPairReach;
@@ -508,97 +577,25 @@ void FractionIndex::planGrid() {
     gridH_ = static_cast<int32_t>(h);
 }
 
-bool FractionIndex::copyByOrders() {
-    const size_t n = entries_.size();
-    if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
-    pieces_.resize(n);
-    phaseX_.resize(n);
-    phaseY_.resize(n);
-    phaseYOrders_.resize(n);
-    phaseCandidates_.resize(n);
-    yEdges_.resize(n);
-    gridSlots_.resize(n);
-    phaseSpheres_.resize(n);
-    gridCell_.resize(n);
-    if (touchedSize_ < n) {
-        touched_.reset(new std::atomic<uint8_t>[n]);
-        touchedSize_ = n;
-    }
-    planGrid();
-    // Three gathers, by entry, then by x place and by y place, so that no
-    // two slices write near each other. Both lists hold every entry once;
-    // the orders are their places when each entry sits at its own order.
-    // The grid needs both lists sorted, checked on the way.
-    std::atomic<bool> placed(true);
-    std::atomic<bool> sorted(true);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            Entry* e = entries_[i];
-            const ulk::vector4& p = *e->position;
-            e->phaseIndex = static_cast<uint32_t>(i);
-            pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
-        }
-    });
-    // Places [0, n) of the x list, then [n, 2n) of the y list.
-    forEach(2 * n, 2048, [this, n, &placed, &sorted](size_t begin, size_t end) {
-        bool inPlace = true;
-        bool inOrder = true;
-        if (begin < n) {
-            const size_t last = std::min(end, n);
-            uint32_t previous = begin > 0 ? orderBits(byX_[begin - 1]->position->x) : 0;
-            for (size_t k = begin; k < last; ++k) {
-                const Entry* e = byX_[k];
-                if (e->xOrder != k) inPlace = false;
-                const ulk::vector4& p = *e->position;
-                const uint32_t bits = orderBits(p.x);
-                if (bits < previous) inOrder = false;
-                previous = bits;
-                touched_[k].store(0, std::memory_order_relaxed);
-                phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
-                phaseX_[k] = p.x;
-                phaseYOrders_[k] = e->yOrder;
-                phaseCandidates_[k] = Candidate{e->id, e->object};
-                gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
-                gridCell_[k] = std::isnan(p.x) || std::isnan(p.y)
-                                   ? kNoCell  // meets no range
-                                   : static_cast<uint32_t>(cellOf(p.x, gridMinX_, gridCellX_, gridW_) +
-                                                           cellOf(p.y, gridMinY_, gridCellY_, gridH_) * gridW_);
-            }
-        }
-        if (end > n) {
-            const size_t first = std::max(begin, n) - n;
-            uint32_t previous = first > 0 ? orderBits(byY_[first - 1]->position->y) : 0;
-            for (size_t j = first; j < end - n; ++j) {
-                const Entry* e = byY_[j];
-                if (e->yOrder != j) inPlace = false;
-                const ulk::vector4& p = *e->position;
-                const uint32_t bits = orderBits(p.y);
-                if (bits < previous) inOrder = false;
-                previous = bits;
-                phaseY_[j] = p.y;
-                yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
-            }
-        }
-        if (!inPlace) placed.store(false, std::memory_order_relaxed);
-        if (!inOrder) sorted.store(false, std::memory_order_relaxed);
-    });
-    gridSorted_ = sorted.load(std::memory_order_relaxed);
-    return placed.load(std::memory_order_relaxed);
-}
-
-// Counting sort of the slots by cell, each cell keeping the x order. Bands
-// of whole rows, about even in pieces, count, sum and fill their own cells,
-// each reading every cell in x order: the layout is the one-band one.
+// Counting sort of the slots by cell, each cell keeping the x order.
+// Bands of whole rows, about even in pieces, each build their own cells:
+// parts of the x list first find their pieces' cells and group them by
+// band, in x order; then each band counts, sums and fills its cells from
+// the parts in order. The layout is the one-band one.
 void FractionIndex::buildGrid() {
-    // The grid gives the candidates of the scan only while the lists are
-    // sorted.
-    if (!gridSorted_) return;
     const size_t n = phaseX_.size();
+    planGrid();
     const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
+    const size_t bands = std::max<size_t>(1, std::min<size_t>(kGridBands, n / kGridBandPieces));
+    const size_t parts = (n + kGridPart - 1) / kGridPart;
+    gridCell_.resize(n);
     gridStart_.resize(cells + 1);
     gridFill_.resize(cells);
-    const size_t bands = std::max<size_t>(1, std::min<size_t>(kGridBands, n / kGridBandPieces));
     gridBands_.resize(bands);
+    gridRowBand_.resize(static_cast<size_t>(gridH_));
+    gridPartBands_.resize(parts * (bands + 1));
+    gridByBand_.resize(n);
+    gridBandOf_.resize(n);
     uint32_t row = 0;
     for (size_t b = 0; b < bands; ++b) {
         // From the row of the piece that starts this share of the y list.
@@ -610,55 +607,93 @@ void FractionIndex::buildGrid() {
         }
         gridBands_[b].begin = row * static_cast<uint32_t>(gridW_);
     }
-    for (size_t b = 0; b < bands; ++b)
-        gridBands_[b].end = b + 1 < bands ? gridBands_[b + 1].begin : static_cast<uint32_t>(cells);
-    gridStart_[0] = 0;
-    forEach(bands, 1, [this, n](size_t first, size_t last) {
-        for (size_t b = first; b < last; ++b) {
-            GridBand& band = gridBands_[b];
-            uint32_t* start = gridStart_.data();
-            const uint32_t c0 = band.begin;
-            const uint32_t span = band.end - c0;
-            // Cell c counts in start[c + 1]; then starts from the band's.
-            std::fill(start + c0 + 1, start + band.end + 1, 0);
-            for (size_t k = 0; k < n; ++k) {
-                const uint32_t c = gridCell_[k];
-                if (c - c0 < span) ++start[c + 1];
+    for (size_t b = 0; b < bands; ++b) {
+        GridBand& band = gridBands_[b];
+        band.end = b + 1 < bands ? gridBands_[b + 1].begin : static_cast<uint32_t>(cells);
+        for (uint32_t r = band.begin / gridW_; r < band.end / gridW_; ++r) gridRowBand_[r] = static_cast<uint8_t>(b);
+    }
+    // The grid gives the candidates of the scan only while the lists are
+    // sorted: checked here too, each part up to the place before it.
+    std::atomic<bool> sorted(true);
+    forEach(parts, 1, [this, n, bands, &sorted](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kGridPart;
+            const size_t end = std::min(n, begin + kGridPart);
+            uint32_t previousX = begin > 0 ? orderBits(phaseX_[begin - 1]) : 0;
+            uint32_t previousY = begin > 0 ? orderBits(phaseY_[begin - 1]) : 0;
+            bool inOrder = true;
+            uint32_t* count = &gridPartBands_[s * (bands + 1)];
+            std::fill(count, count + bands + 1, 0);
+            for (size_t k = begin; k < end; ++k) {
+                const uint32_t bx = orderBits(phaseX_[k]);
+                const uint32_t by = orderBits(phaseY_[k]);
+                if (bx < previousX || by < previousY) inOrder = false;
+                previousX = bx;
+                previousY = by;
+                const Slot& slot = gridSlots_[k];
+                if (std::isnan(slot.x) || std::isnan(slot.y)) {
+                    gridCell_[k] = kNoCell;  // meets no range
+                    gridBandOf_[k] = kNoBand;
+                    continue;
+                }
+                const int32_t cy = cellOf(slot.y, gridMinY_, gridCellY_, gridH_);
+                gridCell_[k] = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) + cy * gridW_);
+                gridBandOf_[k] = gridRowBand_[cy];
+                ++count[gridBandOf_[k] + 1];
             }
-            for (uint32_t c = c0 + 1; c < band.end; ++c) start[c + 1] += start[c];
-            band.count = span > 0 ? start[band.end] : 0;
+            if (!inOrder) sorted.store(false, std::memory_order_relaxed);
+            // Starts in the part's share of gridByBand_, by band.
+            for (size_t b = 0; b < bands; ++b) count[b + 1] += count[b];
+            uint32_t at[kGridBands];
+            std::copy(count, count + bands, at);
+            for (size_t k = begin; k < end; ++k) {
+                const uint8_t b = gridBandOf_[k];
+                if (b != kNoBand) gridByBand_[begin + at[b]++] = static_cast<uint32_t>(k);
+            }
         }
     });
+    if (!sorted.load(std::memory_order_relaxed)) return;
     uint32_t total = 0;
-    for (GridBand& band : gridBands_) {
-        band.offset = total;
-        total += band.count;
+    for (size_t b = 0; b < bands; ++b) {
+        gridBands_[b].offset = total;
+        for (size_t s = 0; s < parts; ++s)
+            total += gridPartBands_[s * (bands + 1) + b + 1] - gridPartBands_[s * (bands + 1) + b];
     }
-    std::vector<Slot>& sorted = spareSlots_;
-    sorted.resize(total);
+    gridStart_[0] = 0;
+    std::vector<Slot>& sortedSlots = spareSlots_;
+    sortedSlots.resize(total);
     slotShapes_.resize(total);
     // Slots move into cell order; the flat copy stays in x order above.
-    forEach(bands, 1, [this, n, &sorted](size_t first, size_t last) {
+    forEach(bands, 1, [this, bands, parts, &sortedSlots](size_t first, size_t last) {
         for (size_t b = first; b < last; ++b) {
             const GridBand& band = gridBands_[b];
             uint32_t* start = gridStart_.data();
             uint32_t* fill = gridFill_.data();
             const uint32_t c0 = band.begin;
-            const uint32_t span = band.end - c0;
+            // Cell c counts in start[c + 1]; then starts, from the band's.
+            std::fill(start + c0 + 1, start + band.end + 1, 0);
+            for (size_t s = 0; s < parts; ++s) {
+                const uint32_t* range = &gridPartBands_[s * (bands + 1) + b];
+                const uint32_t* k = &gridByBand_[s * kGridPart];
+                for (uint32_t j = range[0]; j < range[1]; ++j) ++start[gridCell_[k[j]] + 1];
+            }
             for (uint32_t c = c0; c < band.end; ++c) {
                 fill[c] = c == c0 ? band.offset : start[c];
-                start[c + 1] += band.offset;
+                start[c + 1] += fill[c];
             }
-            for (size_t k = 0; k < n; ++k) {
-                const uint32_t c = gridCell_[k];
-                if (c - c0 >= span) continue;
-                const uint32_t i = fill[c]++;
-                sorted[i] = gridSlots_[k];
-                slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
+            for (size_t s = 0; s < parts; ++s) {
+                const uint32_t* range = &gridPartBands_[s * (bands + 1) + b];
+                const uint32_t* k = &gridByBand_[s * kGridPart];
+                for (uint32_t j = range[0]; j < range[1]; ++j) {
+                    const uint32_t place = k[j];
+                    const uint32_t i = fill[gridCell_[place]]++;
+                    sortedSlots[i] = gridSlots_[place];
+                    slotShapes_[i] = SlotShape{phaseSpheres_[place], phaseCandidates_[place].object};
+                }
             }
         }
     });
-    gridSlots_.swap(sorted);
+    gridSlots_.swap(sortedSlots);
     gridReady_ = true;
 }
 

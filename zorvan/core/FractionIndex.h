@@ -205,20 +205,24 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> touched_;
     size_t touchedSize_ = 0;
     std::vector<YEdge> yEdges_;
-    static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
-    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or kNoCell
-    bool gridSorted_ = false;          // both lists sorted at the last copy
-    // Rows of cells built by one task: [begin, end) of the cells, their
-    // slot count and first slot.
+    // Rows of cells built by one task: [begin, end) of the cells, and the
+    // band's first slot.
     static constexpr size_t kGridBands = 16;
     static constexpr size_t kGridBandPieces = 2048;
+    static constexpr size_t kGridPart = 2048;  // x places that find their cells together
     struct GridBand {
         uint32_t begin;
         uint32_t end;
-        uint32_t count;
         uint32_t offset;
     };
+    static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+    static constexpr uint8_t kNoBand = 0xFF;
     std::vector<GridBand> gridBands_;
+    std::vector<uint8_t> gridRowBand_;     // band of each row
+    std::vector<uint32_t> gridCell_;       // scratch: cell of x place k, or kNoCell
+    std::vector<uint8_t> gridBandOf_;      // scratch: its band, or kNoBand
+    std::vector<uint32_t> gridPartBands_;  // per part: starts of each band's x places in it, then the end
+    std::vector<uint32_t> gridByBand_;     // per part: its x places by band, in x order
     std::vector<uint32_t> gridFill_;   // scratch
     std::vector<Slot> spareSlots_;     // scratch
 };
