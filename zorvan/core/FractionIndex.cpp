@@ -55,7 +55,9 @@ void FractionIndex::add(Solid* piece) {
 
 void FractionIndex::forEach(size_t n, size_t slice, const Body& body) const {
     if (n == 0) return;
-    if (parallelFor_ && n > slice)
+    // Below some thousands of pieces one thread does a pass sooner than it
+    // can wake the others.
+    if (parallelFor_ && n > slice && entries_.size() >= kSpreadPieces)
         parallelFor_(n, slice, body);
     else
         body(0, n);
@@ -199,7 +201,7 @@ void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
 void FractionIndex::sortBoth() {
     const size_t n = entries_.size();
-    if (parallelFor_ && n >= kSpreadSort) {
+    if (parallelFor_ && n >= kSpreadPieces) {
         sortSpread();
         return;
     }
@@ -215,16 +217,10 @@ void FractionIndex::sortBoth() {
             keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
         }
     });
-    // The two sorts at once, when they are worth a second thread.
     // Entries in id order (as they are added) need only the coordinate.
     const bool byCoordinate = idOrder.load(std::memory_order_relaxed);
-    forEach(2, n >= 4096 ? 1 : 2, [this, byCoordinate](size_t begin, size_t end) {
-        for (size_t axis = begin; axis < end; ++axis) {
-            std::vector<Key>& keys = axis == 0 ? keysX_ : keysY_;
-            std::vector<Key>& spare = axis == 0 ? spareX_ : spareY_;
-            sortKeyVector(keys, spare, byCoordinate);
-        }
-    });
+    sortKeyVector(keysX_, spareX_, byCoordinate);
+    sortKeyVector(keysY_, spareY_, byCoordinate);
     byX_.resize(n);
     byY_.resize(n);
     forEach(n, 2048, [this](size_t begin, size_t end) {

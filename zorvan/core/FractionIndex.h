@@ -111,8 +111,7 @@ private:
     std::vector<Key> keysY_;
     std::vector<Key> spareX_;
     std::vector<Key> spareY_;
-    // Spread sort: from this many pieces, parts of kSortPart entries.
-    static constexpr size_t kSpreadSort = 8192;
+    // Spread sort: parts of kSortPart entries.
     static constexpr size_t kSortPart = 2048;
     static constexpr uint32_t kSortDigits = 1024;
     struct SortRun {
@@ -180,6 +179,8 @@ private:
                   ulk::CollisionDetector& detector) const;
 
     ParallelFor parallelFor_;
+    // From this many pieces the passes are spread.
+    static constexpr size_t kSpreadPieces = 8192;
     // Scratch of removeDead: flags, dead per part, the survivors.
     static constexpr size_t kDeadPart = 2048;
     std::vector<uint8_t> deadMarks_;

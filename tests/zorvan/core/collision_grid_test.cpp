@@ -509,7 +509,7 @@ TEST(FractionIndexSpread, MatchesTheSerialPasses) {
             spread.add(pieces[i].get());
         }
         // Two rounds, so the second one starts from the first's digits, with
-        // some pieces removed and moved in between.
+        // some pieces removed and moved in between (enough left to spread).
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             serial.sortBoth();
@@ -548,7 +548,7 @@ TEST(FractionIndexSpread, MatchesTheSerialPasses) {
             serial.endCollisionPhase();
             spread.endCollisionPhase();
             KillMessage kill;
-            for (size_t i = round; i < pieces.size(); i += 3 + round) {
+            for (size_t i = round; i < pieces.size(); i += 10) {
                 if (!pieces[i]->isDead()) pieces[i]->onKill(&kill);
             }
             serial.removeDead();
