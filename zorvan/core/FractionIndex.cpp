@@ -319,10 +319,18 @@ void FractionIndex::sortSpread() {
             }
         });
     }
-    // Starts of each (digit, part), digit first; runs of whole digits of
-    // about one part's size each.
+    // Starts of each (digit, part), digit first: the digits' totals, their
+    // starts, then each part's after the parts before it (sweeps over all
+    // digits at once, which vectorize). Runs of whole digits of about one
+    // part's size each.
     sortRuns_.clear();
+    uint32_t start[kSortDigits];
     for (uint32_t axis = 0; axis < 2; ++axis) {
+        std::fill(start, start + kSortDigits, 0);
+        for (size_t s = 0; s < parts; ++s) {
+            const uint32_t* count = &sortCounts_[(s * 2 + axis) * kSortDigits];
+            for (uint32_t d = 0; d < kSortDigits; ++d) start[d] += count[d];
+        }
         uint32_t at = 0;
         uint32_t runStart = 0;
         for (uint32_t d = 0; d < kSortDigits; ++d) {
@@ -330,14 +338,19 @@ void FractionIndex::sortSpread() {
                 sortRuns_.push_back(SortRun{axis, runStart, at});
                 runStart = at;
             }
-            for (size_t s = 0; s < parts; ++s) {
-                uint32_t& c = sortCounts_[(s * 2 + axis) * kSortDigits + d];
-                const uint32_t count = c;
-                c = at;
-                at += count;
-            }
+            const uint32_t total = start[d];
+            start[d] = at;
+            at += total;
         }
         if (at > runStart) sortRuns_.push_back(SortRun{axis, runStart, at});
+        for (size_t s = 0; s < parts; ++s) {
+            uint32_t* count = &sortCounts_[(s * 2 + axis) * kSortDigits];
+            for (uint32_t d = 0; d < kSortDigits; ++d) {
+                const uint32_t c = count[d];
+                count[d] = start[d];
+                start[d] += c;
+            }
+        }
     }
     forEach(parts, 1, [this, n, &shift](size_t first, size_t last) {
         for (size_t s = first; s < last; ++s) {
