@@ -221,10 +221,20 @@ void FractionIndex::sortBoth() {
     const bool byCoordinate = idOrder.load(std::memory_order_relaxed);
     sortKeyVector(keysX_, spareX_, byCoordinate);
     sortKeyVector(keysY_, spareY_, byCoordinate);
+    placeSorted();
+}
+
+// The sorted lists and the entries' orders from the sorted keys.
+void FractionIndex::placeSorted() {
+    const size_t n = keysX_.size();
     byX_.resize(n);
     byY_.resize(n);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
+    forEach(n, 2048, [this, n](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < n) {
+                __builtin_prefetch(keysX_[i + 8].entry, 1);
+                __builtin_prefetch(keysY_[i + 8].entry, 1);
+            }
             byX_[i] = keysX_[i].entry;
             keysX_[i].entry->xOrder = static_cast<uint32_t>(i);
             byY_[i] = keysY_[i].entry;
@@ -252,7 +262,9 @@ void FractionIndex::sortSpread() {
     sortBits_.resize(parts * 5);
     // Last sort's digit: the coordinates move little between sorts.
     const uint32_t guess[2] = {sortShift_[0], sortShift_[1]};
-    forEach(parts, 1, [this, n, &guess](size_t first, size_t last) {
+    std::atomic<bool> whole(false);
+    forEach(parts, 1, [this, n, parts, &guess, &whole](size_t first, size_t last) {
+        if (first == 0 && last == parts) whole.store(true, std::memory_order_relaxed);
         for (size_t s = first; s < last; ++s) {
             const size_t begin = s * kSortPart;
             const size_t end = std::min(n, begin + kSortPart);
@@ -294,6 +306,13 @@ void FractionIndex::sortSpread() {
         allAnd[1] &= bits[2];
         allOr[1] |= bits[3];
         if (!bits[4]) byCoordinate = false;
+    }
+    if (whole.load(std::memory_order_relaxed)) {
+        // All on this thread (no workers): there the plain sorts cost less.
+        sortKeyVector(keysX_, spareX_, byCoordinate);
+        sortKeyVector(keysY_, spareY_, byCoordinate);
+        placeSorted();
+        return;
     }
     uint32_t shift[2];
     bool again = false;

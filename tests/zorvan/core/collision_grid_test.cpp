@@ -502,30 +502,38 @@ TEST(FractionIndexSpread, MatchesTheSerialPasses) {
         if (layout.shuffled)
             for (size_t i = addOrder.size() - 1; i > 0; --i)
                 std::swap(addOrder[i], addOrder[static_cast<size_t>(random.genReal() * static_cast<double>(i + 1))]);
-        FractionIndex serial, spread;
+        // Also one whose parallel-for runs everything in one call, as with
+        // no workers.
+        FractionIndex serial, spread, oneCall;
         spread.setParallelFor(fourThreads);
+        oneCall.setParallelFor([](size_t n, size_t, const FractionIndex::Body& body) { body(0, n); });
         for (size_t i : addOrder) {
             serial.add(pieces[i].get());
             spread.add(pieces[i].get());
+            oneCall.add(pieces[i].get());
         }
         // Two rounds, so the second one starts from the first's digits, with
         // some pieces removed and moved in between (enough left to spread).
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             serial.sortBoth();
-            spread.sortBoth();
-            ASSERT_EQ(serial.size(), spread.size());
-            for (size_t k = 0; k < serial.size(); ++k) {
-                ASSERT_EQ(serial.getSortedByX()[k]->object, spread.getSortedByX()[k]->object) << "x place " << k;
-                ASSERT_EQ(serial.getSortedByY()[k]->object, spread.getSortedByY()[k]->object) << "y place " << k;
-                ASSERT_EQ(serial.getEntries()[k]->xOrder, spread.getEntries()[k]->xOrder);
-                ASSERT_EQ(serial.getEntries()[k]->yOrder, spread.getEntries()[k]->yOrder);
+            for (FractionIndex* other : {&spread, &oneCall}) {
+                other->sortBoth();
+                ASSERT_EQ(serial.size(), other->size());
+                for (size_t k = 0; k < serial.size(); ++k) {
+                    ASSERT_EQ(serial.getSortedByX()[k]->object, other->getSortedByX()[k]->object) << "x place " << k;
+                    ASSERT_EQ(serial.getSortedByY()[k]->object, other->getSortedByY()[k]->object) << "y place " << k;
+                    ASSERT_EQ(serial.getEntries()[k]->xOrder, other->getEntries()[k]->xOrder);
+                    ASSERT_EQ(serial.getEntries()[k]->yOrder, other->getEntries()[k]->yOrder);
+                }
             }
             serial.beginCollisionPhase();
             spread.beginCollisionPhase();
+            oneCall.beginCollisionPhase();
             const std::vector<uint64_t> expected = FractionIndexProbe::expected(serial);
             EXPECT_TRUE(expected == FractionIndexProbe::layout(serial));
             EXPECT_TRUE(expected == FractionIndexProbe::layout(spread));
+            EXPECT_TRUE(expected == FractionIndexProbe::layout(oneCall));
             if (layout.collide) {
                 ThreadSpecificMethodAsync methodSerial, methodSpread;
                 ulk::CollisionDetector detector;
@@ -547,12 +555,14 @@ TEST(FractionIndexSpread, MatchesTheSerialPasses) {
             }
             serial.endCollisionPhase();
             spread.endCollisionPhase();
+            oneCall.endCollisionPhase();
             KillMessage kill;
             for (size_t i = round; i < pieces.size(); i += 10) {
                 if (!pieces[i]->isDead()) pieces[i]->onKill(&kill);
             }
             serial.removeDead();
             spread.removeDead();
+            oneCall.removeDead();
             ASSERT_EQ(serial.size(), spread.size());
             for (size_t k = 0; k < serial.size(); ++k)
                 ASSERT_EQ(serial.getEntries()[k]->object, spread.getEntries()[k]->object);
