@@ -55,29 +55,54 @@ void FractionIndex::add(Solid* piece) {
 
 void FractionIndex::forEach(size_t n, size_t slice, const Body& body) const {
     if (n == 0) return;
-    if (parallelFor_ && n > slice)
+    // Below some thousands of pieces one thread does a pass sooner than it
+    // can wake the others.
+    if (parallelFor_ && n > slice && entries_.size() >= kSpreadPieces)
         parallelFor_(n, slice, body);
     else
         body(0, n);
 }
 
 void FractionIndex::removeDead() {
-    dead_.clear();
-    // The flags first, spread: reading each piece is the slow part.
-    deadMarks_.resize(entries_.size());
-    forEach(entries_.size(), 2048, [this](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+    const size_t n = entries_.size();
+    const size_t parts = (n + kDeadPart - 1) / kDeadPart;
+    // The flags first, spread: reading each piece is the slow part. Each
+    // part counts its dead, so that parts can move their survivors apart.
+    deadMarks_.resize(n);
+    deadCounts_.resize(parts);
+    forEach(parts, 1, [this, n](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            uint32_t dead = 0;
+            for (size_t i = s * kDeadPart; i < std::min(n, (s + 1) * kDeadPart); ++i) {
+                if (i + 8 < n) __builtin_prefetch(entries_[i + 8]->object);
+                deadMarks_[i] = entries_[i]->object->isDead() ? 1 : 0;
+                dead += deadMarks_[i];
+            }
+            deadCounts_[s] = dead;
+        }
     });
-    size_t kept = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry* e = entries_[i];
-        if (deadMarks_[i])
-            dead_.push_back(e);
-        else
-            entries_[kept++] = e;
+    uint32_t dead = 0;
+    for (size_t s = 0; s < parts; ++s) {
+        const uint32_t count = deadCounts_[s];
+        deadCounts_[s] = dead;  // dead before this part
+        dead += count;
     }
-    if (dead_.empty()) return;
-    entries_.resize(kept);
+    if (dead == 0) return;
+    keptEntries_.resize(n - dead);
+    dead_.resize(dead);
+    forEach(parts, 1, [this, n](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            size_t deadAt = deadCounts_[s];
+            size_t keptAt = s * kDeadPart - deadAt;
+            for (size_t i = s * kDeadPart; i < std::min(n, (s + 1) * kDeadPart); ++i) {
+                if (deadMarks_[i])
+                    dead_[deadAt++] = entries_[i];
+                else
+                    keptEntries_[keptAt++] = entries_[i];
+            }
+        }
+    });
+    entries_.swap(keptEntries_);
     for (Entry* e : dead_) delete e;
     dead_.clear();
     byX_.clear();
@@ -91,18 +116,15 @@ void FractionIndex::removeDead() {
 
 namespace {
 
+typedef FractionIndex::Key Key;
+
 // Keys are unique (the id is part of them), so any correct sort gives the
-// same order; a byte-wise radix sort is the fast one for thousands.
-void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
-    typedef FractionIndex::Key Key;
-    if (keys.size() < 256) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
-        return;
-    }
-    spare.resize(keys.size());
-    Key* from = keys.data();
-    Key* to = spare.data();
-    const size_t n = keys.size();
+// same order; a byte-wise radix sort is the fast one for thousands. Sorts
+// [keys, keys + n) with scratch of the same size; returns where the sorted
+// keys ended, keys or scratch.
+Key* sortKeys(Key* keys, Key* scratch, size_t n) {
+    Key* from = keys;
+    Key* to = scratch;
     for (int shift = 0; shift < 64; shift += 8) {
         size_t count[257] = {0};
         for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0xFF) + 1];
@@ -113,26 +135,19 @@ void sortKeys(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::
         for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
+    return from;
 }
 
 // The same order from the coordinate half alone, for keys already in id
 // order: a stable sort keeps the ids ascending among equal coordinates.
 // Three passes of 11 bits.
-void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<FractionIndex::Key>& spare) {
-    typedef FractionIndex::Key Key;
-    const size_t n = keys.size();
-    if (n < 256) {
-        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
-        return;
-    }
-    spare.resize(n);
-    Key* from = keys.data();
-    Key* to = spare.data();
+Key* sortKeysByCoordinate(Key* keys, Key* scratch, size_t n) {
+    Key* from = keys;
+    Key* to = scratch;
     static const int kShifts[3] = {32, 43, 54};
-    std::vector<uint32_t> count(2049);
+    uint32_t count[2049];
     for (int shift : kShifts) {
-        std::fill(count.begin(), count.end(), 0);
+        std::fill(count, count + 2049, 0);
         for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0x7FF) + 1];
         bool same = false;  // every key has this digit: nothing moves
         for (int b = 1; b <= 2048 && !same; ++b) same = count[b] == n;
@@ -141,7 +156,23 @@ void sortKeysByCoordinate(std::vector<FractionIndex::Key>& keys, std::vector<Fra
         for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0x7FF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != keys.data()) std::copy(from, from + n, keys.data());
+    return from;
+}
+
+bool keyLess(const Key& a, const Key& b) { return a.key < b.key; }
+
+// Sorts the vector in place, by the whole key or (keys in id order) by the
+// coordinate half.
+void sortKeyVector(std::vector<Key>& keys, std::vector<Key>& spare, bool byCoordinate) {
+    const size_t n = keys.size();
+    if (n < 256) {
+        std::sort(keys.begin(), keys.end(), keyLess);
+        return;
+    }
+    spare.resize(n);
+    const Key* sorted =
+        byCoordinate ? sortKeysByCoordinate(keys.data(), spare.data(), n) : sortKeys(keys.data(), spare.data(), n);
+    if (sorted != keys.data()) std::copy(sorted, sorted + n, keys.data());
 }
 
 }  // namespace
@@ -154,7 +185,7 @@ void FractionIndex::sortBy(const EntryList& entries, int axis, EntryList& sorted
         keys[i].key = (static_cast<uint64_t>(orderBits(coordinate(e, axis))) << 32) | e->id;
         keys[i].entry = e;
     }
-    sortKeys(keys, spare);
+    sortKeyVector(keys, spare, false);
     sorted.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         sorted[i] = keys[i].entry;
@@ -170,6 +201,10 @@ void FractionIndex::sortByY() { sortBy(entries_, 1, byY_, keysY_, spareY_); }
 
 void FractionIndex::sortBoth() {
     const size_t n = entries_.size();
+    if (parallelFor_ && n >= kSpreadPieces) {
+        sortSpread();
+        return;
+    }
     keysX_.resize(n);
     keysY_.resize(n);
     std::atomic<bool> idOrder(true);
@@ -182,27 +217,195 @@ void FractionIndex::sortBoth() {
             keysY_[i] = Key{(static_cast<uint64_t>(orderBits(p.y)) << 32) | e->id, e};
         }
     });
-    // The two sorts at once, when they are worth a second thread.
     // Entries in id order (as they are added) need only the coordinate.
     const bool byCoordinate = idOrder.load(std::memory_order_relaxed);
-    forEach(2, n >= 4096 ? 1 : 2, [this, byCoordinate](size_t begin, size_t end) {
-        for (size_t axis = begin; axis < end; ++axis) {
-            std::vector<Key>& keys = axis == 0 ? keysX_ : keysY_;
-            std::vector<Key>& spare = axis == 0 ? spareX_ : spareY_;
-            if (byCoordinate)
-                sortKeysByCoordinate(keys, spare);
-            else
-                sortKeys(keys, spare);
-        }
-    });
+    sortKeyVector(keysX_, spareX_, byCoordinate);
+    sortKeyVector(keysY_, spareY_, byCoordinate);
+    placeSorted();
+}
+
+// The sorted lists and the entries' orders from the sorted keys.
+void FractionIndex::placeSorted() {
+    const size_t n = keysX_.size();
     byX_.resize(n);
     byY_.resize(n);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
+    forEach(n, 2048, [this, n](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < n) {
+                __builtin_prefetch(keysX_[i + 8].entry, 1);
+                __builtin_prefetch(keysY_[i + 8].entry, 1);
+            }
             byX_[i] = keysX_[i].entry;
             keysX_[i].entry->xOrder = static_cast<uint32_t>(i);
             byY_[i] = keysY_[i].entry;
             keysY_[i].entry->yOrder = static_cast<uint32_t>(i);
+        }
+    });
+}
+
+// The same orders in three spread passes: the keys with a histogram of one
+// 10-bit digit of the coordinate per part; a stable scatter by that digit
+// (parts in order within each digit, so equal digits keep the entry order);
+// then runs of whole digits sorted apart, each one a stable sort of keys
+// that no other run's keys fall between. The digit is the highest one in
+// which the coordinates differ, so the runs come out about even.
+void FractionIndex::sortSpread() {
+    const size_t n = entries_.size();
+    const size_t parts = (n + kSortPart - 1) / kSortPart;
+    keysX_.resize(n);
+    keysY_.resize(n);
+    spareX_.resize(n);
+    spareY_.resize(n);
+    byX_.resize(n);
+    byY_.resize(n);
+    sortCounts_.resize(parts * 2 * kSortDigits);
+    sortBits_.resize(parts * 5);
+    // Last sort's digit: the coordinates move little between sorts.
+    const uint32_t guess[2] = {sortShift_[0], sortShift_[1]};
+    std::atomic<bool> whole(false);
+    forEach(parts, 1, [this, n, parts, &guess, &whole](size_t first, size_t last) {
+        if (first == 0 && last == parts) whole.store(true, std::memory_order_relaxed);
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kSortPart;
+            const size_t end = std::min(n, begin + kSortPart);
+            uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+            uint32_t* countY = countX + kSortDigits;
+            std::fill(countX, countX + 2 * kSortDigits, 0);
+            uint32_t andX = ~0u, orX = 0, andY = ~0u, orY = 0;
+            uint32_t idOrder = 1;
+            for (size_t i = begin; i < end; ++i) {
+                if (i + 8 < n) __builtin_prefetch(entries_[i + 8]->position);
+                Entry* e = entries_[i];
+                if (i > 0 && entries_[i - 1]->id >= e->id) idOrder = 0;
+                const ulk::vector4& p = *e->position;
+                const uint32_t bx = orderBits(p.x);
+                const uint32_t by = orderBits(p.y);
+                keysX_[i] = Key{(static_cast<uint64_t>(bx) << 32) | e->id, e};
+                keysY_[i] = Key{(static_cast<uint64_t>(by) << 32) | e->id, e};
+                andX &= bx;
+                orX |= bx;
+                andY &= by;
+                orY |= by;
+                ++countX[(bx >> guess[0]) & (kSortDigits - 1)];
+                ++countY[(by >> guess[1]) & (kSortDigits - 1)];
+            }
+            uint32_t* bits = &sortBits_[s * 5];
+            bits[0] = andX;
+            bits[1] = orX;
+            bits[2] = andY;
+            bits[3] = orY;
+            bits[4] = idOrder;
+        }
+    });
+    uint32_t allAnd[2] = {~0u, ~0u}, allOr[2] = {0, 0};
+    bool byCoordinate = true;
+    for (size_t s = 0; s < parts; ++s) {
+        const uint32_t* bits = &sortBits_[s * 5];
+        allAnd[0] &= bits[0];
+        allOr[0] |= bits[1];
+        allAnd[1] &= bits[2];
+        allOr[1] |= bits[3];
+        if (!bits[4]) byCoordinate = false;
+    }
+    if (whole.load(std::memory_order_relaxed)) {
+        // All on this thread (no workers): there the plain sorts cost less.
+        sortKeyVector(keysX_, spareX_, byCoordinate);
+        sortKeyVector(keysY_, spareY_, byCoordinate);
+        placeSorted();
+        return;
+    }
+    uint32_t shift[2];
+    bool again = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        const uint32_t differ = allAnd[axis] ^ allOr[axis];
+        const int top = differ ? 31 - __builtin_clz(differ) : 31;
+        shift[axis] = static_cast<uint32_t>(std::max(top - 9, 0));
+        if (shift[axis] != guess[axis]) again = true;
+        sortShift_[axis] = shift[axis];
+    }
+    if (again) {
+        forEach(parts, 1, [this, n, &shift](size_t first, size_t last) {
+            for (size_t s = first; s < last; ++s) {
+                const size_t begin = s * kSortPart;
+                const size_t end = std::min(n, begin + kSortPart);
+                uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+                uint32_t* countY = countX + kSortDigits;
+                std::fill(countX, countX + 2 * kSortDigits, 0);
+                for (size_t i = begin; i < end; ++i) {
+                    ++countX[(keysX_[i].key >> (32 + shift[0])) & (kSortDigits - 1)];
+                    ++countY[(keysY_[i].key >> (32 + shift[1])) & (kSortDigits - 1)];
+                }
+            }
+        });
+    }
+    // Starts of each (digit, part), digit first: the digits' totals, their
+    // starts, then each part's after the parts before it (sweeps over all
+    // digits at once, which vectorize). Runs of whole digits of about one
+    // part's size each.
+    sortRuns_.clear();
+    uint32_t start[kSortDigits];
+    for (uint32_t axis = 0; axis < 2; ++axis) {
+        std::fill(start, start + kSortDigits, 0);
+        for (size_t s = 0; s < parts; ++s) {
+            const uint32_t* count = &sortCounts_[(s * 2 + axis) * kSortDigits];
+            for (uint32_t d = 0; d < kSortDigits; ++d) start[d] += count[d];
+        }
+        uint32_t at = 0;
+        uint32_t runStart = 0;
+        for (uint32_t d = 0; d < kSortDigits; ++d) {
+            if (at - runStart >= kSortPart) {
+                sortRuns_.push_back(SortRun{axis, runStart, at});
+                runStart = at;
+            }
+            const uint32_t total = start[d];
+            start[d] = at;
+            at += total;
+        }
+        if (at > runStart) sortRuns_.push_back(SortRun{axis, runStart, at});
+        for (size_t s = 0; s < parts; ++s) {
+            uint32_t* count = &sortCounts_[(s * 2 + axis) * kSortDigits];
+            for (uint32_t d = 0; d < kSortDigits; ++d) {
+                const uint32_t c = count[d];
+                count[d] = start[d];
+                start[d] += c;
+            }
+        }
+    }
+    forEach(parts, 1, [this, n, &shift](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kSortPart;
+            const size_t end = std::min(n, begin + kSortPart);
+            for (int axis = 0; axis < 2; ++axis) {
+                const Key* from = axis == 0 ? keysX_.data() : keysY_.data();
+                Key* to = axis == 0 ? spareX_.data() : spareY_.data();
+                uint32_t* at = &sortCounts_[(s * 2 + axis) * kSortDigits];
+                const int keyShift = 32 + static_cast<int>(shift[axis]);
+                for (size_t i = begin; i < end; ++i) to[at[(from[i].key >> keyShift) & (kSortDigits - 1)]++] = from[i];
+            }
+        }
+    });
+    forEach(sortRuns_.size(), 1, [this, byCoordinate](size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r) {
+            const SortRun run = sortRuns_[r];
+            Key* keys = (run.axis == 0 ? spareX_.data() : spareY_.data()) + run.begin;
+            Key* scratch = (run.axis == 0 ? keysX_.data() : keysY_.data()) + run.begin;
+            const size_t m = run.end - run.begin;
+            const Key* sorted = keys;
+            if (m < 256)
+                std::stable_sort(keys, keys + m, keyLess);
+            else
+                sorted = byCoordinate ? sortKeysByCoordinate(keys, scratch, m) : sortKeys(keys, scratch, m);
+            EntryList& list = run.axis == 0 ? byX_ : byY_;
+            for (size_t j = 0; j < m; ++j) {
+                if (j + 8 < m) __builtin_prefetch(sorted[j + 8].entry, 1);
+                Entry* e = sorted[j].entry;
+                const uint32_t place = run.begin + static_cast<uint32_t>(j);
+                list[place] = e;
+                if (run.axis == 0)
+                    e->xOrder = place;
+                else
+                    e->yOrder = place;
+            }
         }
     });
 }
@@ -264,6 +467,50 @@ FractionIndex::Sphere FractionIndex::sphereOf(const Entry* e) {
     return sphere;
 }
 
+namespace {
+
+// Cell of a coordinate, clamped to [0, count); monotone in v, so a range
+// of coordinates maps onto the range of cells between its ends. NaN is
+// never asked for.
+int32_t cellOf(float v, float minimum, float cell, int32_t count) {
+    const float q = (v - minimum) / cell;
+    if (!(q >= 0)) return 0;
+    if (q >= static_cast<float>(count - 1)) return count - 1;
+    return static_cast<int32_t>(q);
+}
+
+// Smallest and largest finite value of a sorted list, found at its ends:
+// -infinity sorts first, +infinity and NaN last. False when there is none.
+bool finiteEnds(const std::vector<float>& list, float& minimum, float& maximum) {
+    const uint32_t below = orderBits(-INFINITY);
+    const uint32_t above = orderBits(INFINITY);
+    const float* a = list.data();
+    uint32_t lo = 0, hi = static_cast<uint32_t>(list.size());
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (orderBits(a[mid]) <= below)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const uint32_t first = lo;
+    hi = static_cast<uint32_t>(list.size());
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (orderBits(a[mid]) < above)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (first >= lo) return false;
+    minimum = a[first];
+    maximum = a[lo - 1];
+    // An unsorted list (then the grid is not used) gives anything here.
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum <= maximum;
+}
+
+}  // namespace
+
 bool FractionIndex::copyByOrders() {
     const size_t n = entries_.size();
     if (n == 0 || byX_.size() != n || byY_.size() != n) return false;
@@ -279,22 +526,36 @@ bool FractionIndex::copyByOrders() {
         touched_.reset(new std::atomic<uint8_t>[n]);
         touchedSize_ = n;
     }
-    // Three gathers, by entry, by x place and by y place, so that no two
-    // slices write near each other. Both lists hold every entry once; the
-    // orders are their places when each entry sits at its own order.
+    // Three gathers, by entry, then by x place and by y place, so that no
+    // two slices write near each other. Both lists hold every entry once;
+    // the orders are their places when each entry sits at its own order.
     std::atomic<bool> placed(true);
-    forEach(n, 2048, [this](size_t begin, size_t end) {
+    forEach(n, 2048, [this, n](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
+            if (i + 8 < n) {
+                __builtin_prefetch(entries_[i + 8]->object);
+                __builtin_prefetch(entries_[i + 8]->position);
+            }
             Entry* e = entries_[i];
             const ulk::vector4& p = *e->position;
             e->phaseIndex = static_cast<uint32_t>(i);
             pieces_[i] = Piece{p.x, p.y, e->id, e->xOrder, e->yOrder, e->object, sphereOf(e)};
         }
     });
-    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k) {
+    // Places [0, n) of the x list, then [n, 2n) of the y list.
+    forEach(2 * n, 2048, [this, n, &placed](size_t begin, size_t end) {
+        bool inPlace = true;
+        for (size_t k = begin; k < std::min(end, n); ++k) {
+            // Entries in x order lie anywhere: ask for them, then for what
+            // they point at, some places ahead.
+            if (k + 16 < n) __builtin_prefetch(byX_[k + 16]);
+            if (k + 8 < n) {
+                const Entry* ahead = byX_[k + 8];
+                __builtin_prefetch(ahead->position);
+                __builtin_prefetch(&pieces_[ahead->phaseIndex].sphere);
+            }
             const Entry* e = byX_[k];
-            if (e->xOrder != k) placed.store(false, std::memory_order_relaxed);
+            if (e->xOrder != k) inPlace = false;
             const ulk::vector4& p = *e->position;
             touched_[k].store(0, std::memory_order_relaxed);
             phaseSpheres_[k] = pieces_[e->phaseIndex].sphere;
@@ -303,64 +564,26 @@ bool FractionIndex::copyByOrders() {
             phaseCandidates_[k] = Candidate{e->id, e->object};
             gridSlots_[k] = Slot{p.x, p.y, e->id, static_cast<uint32_t>(k)};
         }
-    });
-    forEach(n, 2048, [this, &placed](size_t begin, size_t end) {
-        for (size_t j = begin; j < end; ++j) {
+        for (size_t j = std::max(begin, n) - n; j + n < end; ++j) {
+            if (j + 16 < n) __builtin_prefetch(byY_[j + 16]);
+            if (j + 8 < n) __builtin_prefetch(byY_[j + 8]->position);
             const Entry* e = byY_[j];
-            if (e->yOrder != j) placed.store(false, std::memory_order_relaxed);
+            if (e->yOrder != j) inPlace = false;
             const ulk::vector4& p = *e->position;
             phaseY_[j] = p.y;
             yEdges_[j] = YEdge{p.x, e->id, e->xOrder};
         }
+        if (!inPlace) placed.store(false, std::memory_order_relaxed);
     });
     return placed.load(std::memory_order_relaxed);
 }
 
-namespace {
-
-// Cell of a coordinate, clamped to [0, count); monotone in v, so a range
-// of coordinates maps onto the range of cells between its ends. NaN is
-// never asked for.
-int32_t cellOf(float v, float minimum, float cell, int32_t count) {
-    const float q = (v - minimum) / cell;
-    if (!(q >= 0)) return 0;
-    if (q >= static_cast<float>(count - 1)) return count - 1;
-    return static_cast<int32_t>(q);
-}
-
-}  // namespace
-
-void FractionIndex::buildGrid() {
+// The grid's extent and cells, from the ends of the sorted lists.
+void FractionIndex::planGrid() {
     const size_t n = phaseX_.size();
-    // The grid gives the candidates of the scan only while the lists are
-    // sorted.
-    uint32_t previous = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = orderBits(phaseX_[k]);
-        if (bits < previous) return;
-        previous = bits;
-    }
-    previous = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t bits = orderBits(phaseY_[k]);
-        if (bits < previous) return;
-        previous = bits;
-    }
-    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (size_t k = 0; k < n; ++k) {
-        const float x = gridSlots_[k].x;
-        const float y = gridSlots_[k].y;
-        if (std::isfinite(x)) {
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-        }
-        if (std::isfinite(y)) {
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
-    if (!(minX <= maxX)) minX = maxX = 0;
-    if (!(minY <= maxY)) minY = maxY = 0;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (!finiteEnds(phaseX_, minX, maxX)) minX = maxX = 0;
+    if (!finiteEnds(phaseY_, minY, maxY)) minY = maxY = 0;
     // Cells the size of the reach, coarser where the pieces spread far.
     const double cap = std::max<double>(4096.0, 4.0 * static_cast<double>(n));
     double cellX = kPairReach, cellY = kPairReach;
@@ -380,36 +603,125 @@ void FractionIndex::buildGrid() {
     gridCellY_ = static_cast<float>(cellY);
     gridW_ = static_cast<int32_t>(w);
     gridH_ = static_cast<int32_t>(h);
+}
+
+// Counting sort of the slots by cell, each cell keeping the x order.
+// Bands of whole rows, about even in pieces, each build their own cells:
+// parts of the x list first find their pieces' cells and group them by
+// band, in x order; then each band counts, sums and fills its cells from
+// the parts in order. The layout is the one-band one.
+void FractionIndex::buildGrid() {
+    const size_t n = phaseX_.size();
+    planGrid();
     const size_t cells = static_cast<size_t>(gridW_) * static_cast<size_t>(gridH_);
-    gridStart_.assign(cells + 1, 0);
+    const size_t bands = std::max<size_t>(1, std::min<size_t>(kGridBands, n / kGridBandPieces));
+    const size_t parts = (n + kGridPart - 1) / kGridPart;
     gridCell_.resize(n);
-    // Counting sort by cell; each cell keeps the x order.
-    for (size_t k = 0; k < n; ++k) {
-        const Slot& slot = gridSlots_[k];
-        if (std::isnan(slot.x) || std::isnan(slot.y)) {
-            gridCell_[k] = 0xFFFFFFFFu;  // meets no range
-            continue;
+    gridStart_.resize(cells + 1);
+    gridFill_.resize(cells);
+    gridBands_.resize(bands);
+    gridRowBand_.resize(static_cast<size_t>(gridH_));
+    gridPartBands_.resize(parts * (bands + 1));
+    gridByBand_.resize(n);
+    gridBandOf_.resize(n);
+    uint32_t row = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        // From the row of the piece that starts this share of the y list.
+        if (b > 0) {
+            const float y = phaseY_[b * n / bands];
+            const uint32_t at = std::isnan(y) ? static_cast<uint32_t>(gridH_)
+                                              : static_cast<uint32_t>(cellOf(y, gridMinY_, gridCellY_, gridH_));
+            row = std::max(row, at);
         }
-        const uint32_t c = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) +
-                                                 cellOf(slot.y, gridMinY_, gridCellY_, gridH_) * gridW_);
-        gridCell_[k] = c;
-        ++gridStart_[c + 1];
+        gridBands_[b].begin = row * static_cast<uint32_t>(gridW_);
     }
-    for (size_t c = 0; c < cells; ++c) gridStart_[c + 1] += gridStart_[c];
+    for (size_t b = 0; b < bands; ++b) {
+        GridBand& band = gridBands_[b];
+        band.end = b + 1 < bands ? gridBands_[b + 1].begin : static_cast<uint32_t>(cells);
+        for (uint32_t r = band.begin / gridW_; r < band.end / gridW_; ++r) gridRowBand_[r] = static_cast<uint8_t>(b);
+    }
+    // The grid gives the candidates of the scan only while the lists are
+    // sorted: checked here too, each part up to the place before it.
+    std::atomic<bool> sorted(true);
+    forEach(parts, 1, [this, n, bands, &sorted](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            const size_t begin = s * kGridPart;
+            const size_t end = std::min(n, begin + kGridPart);
+            uint32_t previousX = begin > 0 ? orderBits(phaseX_[begin - 1]) : 0;
+            uint32_t previousY = begin > 0 ? orderBits(phaseY_[begin - 1]) : 0;
+            bool inOrder = true;
+            uint32_t* count = &gridPartBands_[s * (bands + 1)];
+            std::fill(count, count + bands + 1, 0);
+            for (size_t k = begin; k < end; ++k) {
+                const uint32_t bx = orderBits(phaseX_[k]);
+                const uint32_t by = orderBits(phaseY_[k]);
+                if (bx < previousX || by < previousY) inOrder = false;
+                previousX = bx;
+                previousY = by;
+                const Slot& slot = gridSlots_[k];
+                if (std::isnan(slot.x) || std::isnan(slot.y)) {
+                    gridCell_[k] = kNoCell;  // meets no range
+                    gridBandOf_[k] = kNoBand;
+                    continue;
+                }
+                const int32_t cy = cellOf(slot.y, gridMinY_, gridCellY_, gridH_);
+                gridCell_[k] = static_cast<uint32_t>(cellOf(slot.x, gridMinX_, gridCellX_, gridW_) + cy * gridW_);
+                gridBandOf_[k] = gridRowBand_[cy];
+                ++count[gridBandOf_[k] + 1];
+            }
+            if (!inOrder) sorted.store(false, std::memory_order_relaxed);
+            // Starts in the part's share of gridByBand_, by band.
+            for (size_t b = 0; b < bands; ++b) count[b + 1] += count[b];
+            uint32_t at[kGridBands];
+            std::copy(count, count + bands, at);
+            for (size_t k = begin; k < end; ++k) {
+                const uint8_t b = gridBandOf_[k];
+                if (b != kNoBand) gridByBand_[begin + at[b]++] = static_cast<uint32_t>(k);
+            }
+        }
+    });
+    if (!sorted.load(std::memory_order_relaxed)) return;
+    uint32_t total = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        gridBands_[b].offset = total;
+        for (size_t s = 0; s < parts; ++s)
+            total += gridPartBands_[s * (bands + 1) + b + 1] - gridPartBands_[s * (bands + 1) + b];
+    }
+    gridStart_[0] = 0;
+    std::vector<Slot>& sortedSlots = spareSlots_;
+    sortedSlots.resize(total);
+    slotShapes_.resize(total);
     // Slots move into cell order; the flat copy stays in x order above.
-    std::vector<Slot>& sorted = spareSlots_;
-    sorted.resize(gridStart_[cells]);
-    std::vector<uint32_t>& fill = gridFill_;
-    fill.assign(gridStart_.begin(), gridStart_.end() - 1);
-    slotShapes_.resize(sorted.size());
-    for (size_t k = 0; k < n; ++k) {
-        const uint32_t c = gridCell_[k];
-        if (c == 0xFFFFFFFFu) continue;
-        const uint32_t i = fill[c]++;
-        sorted[i] = gridSlots_[k];
-        slotShapes_[i] = SlotShape{phaseSpheres_[k], phaseCandidates_[k].object};
-    }
-    gridSlots_.swap(sorted);
+    forEach(bands, 1, [this, bands, parts, &sortedSlots](size_t first, size_t last) {
+        for (size_t b = first; b < last; ++b) {
+            const GridBand& band = gridBands_[b];
+            uint32_t* start = gridStart_.data();
+            uint32_t* fill = gridFill_.data();
+            const uint32_t c0 = band.begin;
+            // Cell c counts in start[c + 1]; then starts, from the band's.
+            std::fill(start + c0 + 1, start + band.end + 1, 0);
+            for (size_t s = 0; s < parts; ++s) {
+                const uint32_t* range = &gridPartBands_[s * (bands + 1) + b];
+                const uint32_t* k = &gridByBand_[s * kGridPart];
+                for (uint32_t j = range[0]; j < range[1]; ++j) ++start[gridCell_[k[j]] + 1];
+            }
+            for (uint32_t c = c0; c < band.end; ++c) {
+                fill[c] = c == c0 ? band.offset : start[c];
+                start[c + 1] += fill[c];
+            }
+            for (size_t s = 0; s < parts; ++s) {
+                const uint32_t* range = &gridPartBands_[s * (bands + 1) + b];
+                const uint32_t* k = &gridByBand_[s * kGridPart];
+                for (uint32_t j = range[0]; j < range[1]; ++j) {
+                    const uint32_t place = k[j];
+                    const uint32_t i = fill[gridCell_[place]]++;
+                    sortedSlots[i] = gridSlots_[place];
+                    slotShapes_[i] = SlotShape{phaseSpheres_[place], phaseCandidates_[place].object};
+                }
+            }
+        }
+    });
+    gridSlots_.swap(sortedSlots);
     gridReady_ = true;
 }
 

@@ -16,6 +16,7 @@ class PointCollision;
 
 namespace zorvan {
 
+struct FractionIndexProbe;
 class GameObject;
 class IGame;
 class Solid;
@@ -96,7 +97,10 @@ public:
     const EntryList& getSortedByY() const { return byY_; }
 
 private:
+    friend struct FractionIndexProbe;  // tests compare the derived layouts
     void forEach(size_t n, size_t slice, const Body& body) const;
+    void sortSpread();
+    void placeSorted();
     static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
                        std::vector<Key>& spare);
 
@@ -108,6 +112,18 @@ private:
     std::vector<Key> keysY_;
     std::vector<Key> spareX_;
     std::vector<Key> spareY_;
+    // Spread sort: parts of kSortPart entries.
+    static constexpr size_t kSortPart = 2048;
+    static constexpr uint32_t kSortDigits = 1024;
+    struct SortRun {
+        uint32_t axis;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<uint32_t> sortCounts_;  // per part and axis, per digit: counts, then starts
+    std::vector<uint32_t> sortBits_;    // per part: and, or of the x bits, of the y bits; id order
+    std::vector<SortRun> sortRuns_;
+    uint32_t sortShift_[2] = {22, 22};  // digit of the last spread sort, by axis
     // Flat copies for the collision phase (derived; rebuilt every phase).
     struct Candidate {
         uint32_t id;
@@ -156,6 +172,7 @@ private:
     };
     bool copyByOrders();
     static Sphere sphereOf(const Entry* e);
+    void planGrid();
     void buildGrid();
     void collideByScan(const Entry* e, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
     void collideByGrid(uint32_t index, IThreadSpecificMethod& method, ulk::CollisionDetector& detector) const;
@@ -163,7 +180,13 @@ private:
                   ulk::CollisionDetector& detector) const;
 
     ParallelFor parallelFor_;
-    std::vector<uint8_t> deadMarks_;  // scratch of removeDead
+    // From this many pieces the passes are spread.
+    static constexpr size_t kSpreadPieces = 8192;
+    // Scratch of removeDead: flags, dead per part, the survivors.
+    static constexpr size_t kDeadPart = 2048;
+    std::vector<uint8_t> deadMarks_;
+    std::vector<uint32_t> deadCounts_;
+    EntryList keptEntries_;
     bool gridReady_ = false;
     float gridMinX_ = 0, gridMinY_ = 0;
     float gridCellX_ = 1, gridCellY_ = 1;
@@ -184,7 +207,24 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> touched_;
     size_t touchedSize_ = 0;
     std::vector<YEdge> yEdges_;
-    std::vector<uint32_t> gridCell_;   // scratch: cell of byX_[k], or ~0 for none
+    // Rows of cells built by one task: [begin, end) of the cells, and the
+    // band's first slot.
+    static constexpr size_t kGridBands = 16;
+    static constexpr size_t kGridBandPieces = 2048;
+    static constexpr size_t kGridPart = 2048;  // x places that find their cells together
+    struct GridBand {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t offset;
+    };
+    static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+    static constexpr uint8_t kNoBand = 0xFF;
+    std::vector<GridBand> gridBands_;
+    std::vector<uint8_t> gridRowBand_;     // band of each row
+    std::vector<uint32_t> gridCell_;       // scratch: cell of x place k, or kNoCell
+    std::vector<uint8_t> gridBandOf_;      // scratch: its band, or kNoBand
+    std::vector<uint32_t> gridPartBands_;  // per part: starts of each band's x places in it, then the end
+    std::vector<uint32_t> gridByBand_;     // per part: its x places by band, in x order
     std::vector<uint32_t> gridFill_;   // scratch
     std::vector<Slot> spareSlots_;     // scratch
 };

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zorvan/core/CollisionGrid.h"
@@ -16,6 +21,84 @@
 #include "zorvan/core/support/GameFixtures.h"
 
 namespace zorvan {
+
+// The grid an index built, in full, and the one a plain counting sort of
+// its x-sorted list gives: the bounds of the finite coordinates, cells of
+// the reach doubled until they are few enough, slots by cell in x order.
+struct FractionIndexProbe {
+    static uint64_t bits(float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    }
+    // Signed zeros of the minima shift no cell.
+    static uint64_t zeroed(float f) { return bits(f == 0 ? 0.0f : f); }
+    static std::vector<uint64_t> layout(const FractionIndex& index) {
+        std::vector<uint64_t> out;
+        out.push_back(index.gridReady_);
+        if (!index.gridReady_) return out;
+        out.insert(out.end(), {zeroed(index.gridMinX_), zeroed(index.gridMinY_), bits(index.gridCellX_),
+                               bits(index.gridCellY_), static_cast<uint64_t>(index.gridW_),
+                               static_cast<uint64_t>(index.gridH_)});
+        out.insert(out.end(), index.gridStart_.begin(), index.gridStart_.end());
+        for (size_t i = 0; i < index.gridSlots_.size(); ++i) {
+            const FractionIndex::Slot& s = index.gridSlots_[i];
+            out.insert(out.end(), {bits(s.x), bits(s.y), s.id, s.k,
+                                   reinterpret_cast<uintptr_t>(index.slotShapes_[i].object)});
+        }
+        return out;
+    }
+    static std::vector<uint64_t> expected(const FractionIndex& index) {
+        const FractionIndex::EntryList& byX = index.getSortedByX();
+        const size_t n = byX.size();
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (const FractionIndex::Entry* e : byX) {
+            const float x = e->position->x, y = e->position->y;
+            if (std::isfinite(x)) minX = std::min(minX, x), maxX = std::max(maxX, x);
+            if (std::isfinite(y)) minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        if (!(minX <= maxX)) minX = maxX = 0;
+        if (!(minY <= maxY)) minY = maxY = 0;
+        double cellX = 12, cellY = 12;
+        auto count = [](float lo, float hi, double cell) { return std::floor((static_cast<double>(hi) - lo) / cell) + 1; };
+        while (count(minX, maxX, cellX) * count(minY, maxY, cellY) > std::max(4096.0, 4.0 * n)) {
+            if (count(minX, maxX, cellX) >= count(minY, maxY, cellY))
+                cellX *= 2;
+            else
+                cellY *= 2;
+        }
+        const int32_t w = static_cast<int32_t>(count(minX, maxX, cellX));
+        const int32_t h = static_cast<int32_t>(count(minY, maxY, cellY));
+        auto cellOf = [](float v, float minimum, float cell, int32_t cells) {
+            const float q = (v - minimum) / cell;
+            return !(q >= 0) ? 0 : q >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int32_t>(q);
+        };
+        std::vector<std::vector<uint32_t>> slots(static_cast<size_t>(w) * h);  // x places by cell
+        for (uint32_t k = 0; k < n; ++k) {
+            const float x = byX[k]->position->x, y = byX[k]->position->y;
+            if (std::isnan(x) || std::isnan(y)) continue;
+            slots[cellOf(x, minX, static_cast<float>(cellX), w) + cellOf(y, minY, static_cast<float>(cellY), h) * w]
+                .push_back(k);
+        }
+        std::vector<uint64_t> out = {1, zeroed(minX), zeroed(minY), bits(static_cast<float>(cellX)),
+                                     bits(static_cast<float>(cellY)), static_cast<uint64_t>(w),
+                                     static_cast<uint64_t>(h)};
+        uint64_t at = 0;
+        for (const std::vector<uint32_t>& cell : slots) {
+            out.push_back(at);
+            at += cell.size();
+        }
+        out.push_back(at);
+        for (const std::vector<uint32_t>& cell : slots)
+            for (uint32_t k : cell) {
+                const FractionIndex::Entry* e = byX[k];
+                out.insert(out.end(), {bits(e->position->x), bits(e->position->y), e->id, k,
+                                       reinterpret_cast<uintptr_t>(e->object)});
+            }
+        return out;
+    }
+};
+
 namespace {
 
 using ulk::Box;
@@ -348,6 +431,146 @@ TEST_F(FractionIndexTest, PairsFollowTheSortedListRuleAtTheEdges) {
         }
         method.flushDeferred();
         for (auto& p : pieces) p->clearMessages();
+    }
+}
+
+// Runs the slices on four threads at once.
+void fourThreads(size_t n, size_t slice, const FractionIndex::Body& body) {
+    const size_t count = (n + slice - 1) / slice;
+    std::atomic<size_t> next(0);
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) body(i * slice, std::min(n, (i + 1) * slice));
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+// With many pieces the sorts, the grid and the removal are spread over
+// threads; orders, grid layout, pairs and survivors must be the serial
+// ones. Ties across part borders, NaN, infinities, signed zeros, one spot,
+// a tight cluster, far clusters, and pieces added out of id order.
+TEST(FractionIndexSpread, MatchesTheSerialPasses) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int kCount = 10000;
+    struct Layout {
+        const char* name;
+        bool shuffled;  // added out of id order
+        bool collide;   // sparse enough to test every pair
+        std::function<std::pair<float, float>(int, ulk::Random&)> at;
+    };
+    const Layout layouts[] = {
+        {"integer ties", false, true,
+         [](int, ulk::Random& r) {
+             const float x = std::floor(static_cast<float>(r.genReal() * 1500));
+             return std::make_pair(x, std::floor(static_cast<float>(r.genReal() * 1500)));
+         }},
+        {"specials", false, true,
+         [nan, inf](int i, ulk::Random& r) {
+             const float odd[] = {nan, -nan, inf, -inf, 0.0f, -0.0f, 1e-45f, -1e-45f, 3e38f};
+             float x = static_cast<float>(r.genReal() * 3000 - 1500);
+             float y = static_cast<float>(r.genReal() * 3000 - 1500);
+             if (i % 7 == 0) x = odd[(i / 7) % 9];
+             if (i % 11 == 0) y = odd[(i / 11) % 9];
+             return std::make_pair(x, y);
+         }},
+        {"one spot", false, false, [](int, ulk::Random&) { return std::make_pair(5.0f, -5.0f); }},
+        {"tight cluster", false, false,
+         [](int, ulk::Random& r) {
+             const float x = 600 + static_cast<float>(r.genReal());
+             return std::make_pair(x, 5.0f);
+         }},
+        {"far clusters, shuffled", true, true,
+         [](int i, ulk::Random& r) {
+             const float x = (i % 4) * 1.0e6f + static_cast<float>(r.genReal() * 1000);
+             return std::make_pair(x, std::floor(static_cast<float>(r.genReal() * 800)) - (i % 3) * 1.0e5f);
+         }},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ulk::Random random(5);
+        std::vector<std::unique_ptr<gametest::TestFraction>> pieces;
+        for (int i = 0; i < kCount; ++i) {
+            const std::pair<float, float> p = layout.at(i, random);
+            pieces.emplace_back(new gametest::TestFraction());
+            pieces.back()->setPosition(vector4(p.first, p.second, 0, 1));
+        }
+        std::vector<size_t> addOrder(pieces.size());
+        for (size_t i = 0; i < addOrder.size(); ++i) addOrder[i] = i;
+        if (layout.shuffled)
+            for (size_t i = addOrder.size() - 1; i > 0; --i)
+                std::swap(addOrder[i], addOrder[static_cast<size_t>(random.genReal() * static_cast<double>(i + 1))]);
+        // Also one whose parallel-for runs everything in one call, as with
+        // no workers.
+        FractionIndex serial, spread, oneCall;
+        spread.setParallelFor(fourThreads);
+        oneCall.setParallelFor([](size_t n, size_t, const FractionIndex::Body& body) { body(0, n); });
+        for (size_t i : addOrder) {
+            serial.add(pieces[i].get());
+            spread.add(pieces[i].get());
+            oneCall.add(pieces[i].get());
+        }
+        // Two rounds, so the second one starts from the first's digits, with
+        // some pieces removed and moved in between (enough left to spread).
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            serial.sortBoth();
+            for (FractionIndex* other : {&spread, &oneCall}) {
+                other->sortBoth();
+                ASSERT_EQ(serial.size(), other->size());
+                for (size_t k = 0; k < serial.size(); ++k) {
+                    ASSERT_EQ(serial.getSortedByX()[k]->object, other->getSortedByX()[k]->object) << "x place " << k;
+                    ASSERT_EQ(serial.getSortedByY()[k]->object, other->getSortedByY()[k]->object) << "y place " << k;
+                    ASSERT_EQ(serial.getEntries()[k]->xOrder, other->getEntries()[k]->xOrder);
+                    ASSERT_EQ(serial.getEntries()[k]->yOrder, other->getEntries()[k]->yOrder);
+                }
+            }
+            serial.beginCollisionPhase();
+            spread.beginCollisionPhase();
+            oneCall.beginCollisionPhase();
+            const std::vector<uint64_t> expected = FractionIndexProbe::expected(serial);
+            EXPECT_TRUE(expected == FractionIndexProbe::layout(serial));
+            EXPECT_TRUE(expected == FractionIndexProbe::layout(spread));
+            EXPECT_TRUE(expected == FractionIndexProbe::layout(oneCall));
+            if (layout.collide) {
+                ThreadSpecificMethodAsync methodSerial, methodSpread;
+                ulk::CollisionDetector detector;
+                for (uint32_t i = 0; i < serial.size(); ++i) {
+                    serial.collide(i, methodSerial, detector);
+                    spread.collide(i, methodSpread, detector);
+                }
+                ASSERT_EQ(methodSerial.getDeferred().size(), methodSpread.getDeferred().size());
+                for (size_t m = 0; m < methodSerial.getDeferred().size(); ++m) {
+                    ASSERT_EQ(methodSerial.getDeferred()[m]->sender, methodSpread.getDeferred()[m]->sender);
+                    ASSERT_EQ(methodSerial.getDeferred()[m]->receiver, methodSpread.getDeferred()[m]->receiver);
+                }
+                if (std::string(layout.name) == "integer ties") {
+                    EXPECT_GT(methodSerial.getDeferred().size(), 1000u);
+                }
+                methodSerial.flushDeferred();
+                methodSpread.flushDeferred();
+                for (auto& p : pieces) p->clearMessages();
+            }
+            serial.endCollisionPhase();
+            spread.endCollisionPhase();
+            oneCall.endCollisionPhase();
+            KillMessage kill;
+            for (size_t i = round; i < pieces.size(); i += 10) {
+                if (!pieces[i]->isDead()) pieces[i]->onKill(&kill);
+            }
+            serial.removeDead();
+            spread.removeDead();
+            oneCall.removeDead();
+            ASSERT_EQ(serial.size(), spread.size());
+            for (size_t k = 0; k < serial.size(); ++k)
+                ASSERT_EQ(serial.getEntries()[k]->object, spread.getEntries()[k]->object);
+            for (auto& p : pieces) {
+                const vector4& q = p->getPosition();
+                p->setPosition(vector4(q.x * 0.5f + 1.0f, q.y, 0, 1));
+            }
+        }
     }
 }
 
