@@ -956,8 +956,13 @@ bool FractionIndex::testSpheres(uint32_t e, uint32_t k, const Sphere& a, const S
 
 void FractionIndex::endCollisionPhase() {
     if (!gridReady_) return;
-    forEach(phaseSpheres_.size(), 4096, [this](size_t begin, size_t end) {
+    // Each box lies in its piece, anywhere in memory: small parts, asked for
+    // ahead.
+    const size_t n = phaseSpheres_.size();
+    forEach(n, 1024, [this](size_t begin, size_t end) {
         for (size_t k = begin; k < end; ++k) {
+            if (k + 8 < end && touched_[k + 8].load(std::memory_order_relaxed))
+                __builtin_prefetch(phaseSpheres_[k + 8].point);
             if (!touched_[k].load(std::memory_order_relaxed)) continue;
             phaseSpheres_[k].point->getBoundingBox();
         }
