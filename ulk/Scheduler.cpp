@@ -45,6 +45,21 @@ bool spinUntil(Ready ready, std::chrono::microseconds limit) {
 
 namespace impl {
 
+void SpinLock::lockSlow() {
+    int spins = 0;
+    for (;;) {
+        while (locked_.load(std::memory_order_relaxed)) {
+            if (++spins < 1024) {
+                cpuRelax();
+            } else {
+                sched_yield();
+                spins = 0;
+            }
+        }
+        if (!locked_.exchange(true, std::memory_order_acquire)) return;
+    }
+}
+
 TaskThread::TaskThread(Scheduler& scheduler, int processor)
     : scheduler_(scheduler), stop_(false) {
     thread_ = std::make_shared<boost::thread>([this] { run(); });
@@ -67,7 +82,7 @@ void TaskThread::run() {
 
 }  // namespace impl
 
-Scheduler::Scheduler(int32_t threadCount) : queued_(0), idleCount_(0), busyCount_(0) {
+Scheduler::Scheduler(int32_t threadCount) : queued_(0), busyCount_(0), idleCount_(0) {
     Scheduler* none = nullptr;
     if (!instance_.compare_exchange_strong(none, this, std::memory_order_acq_rel))
         throw std::runtime_error("Scheduler::Scheduler()");
@@ -105,11 +120,19 @@ void Scheduler::stopWorkers() {
 void Scheduler::enqueueLocked(std::shared_ptr<Task> task) {
     task->finished_.store(false, std::memory_order_relaxed);
     queue_.push_back(std::move(task));
-    queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_relaxed);
 }
 
-void Scheduler::wake(int32_t added, int32_t idle) {
+void Scheduler::publishQueuedLocked() {
+    // Sequentially consistent, as the sleeper's count and look below: either
+    // the sleeper sees the new tasks or the scheduling thread sees it idle.
+    queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_seq_cst);
+}
+
+void Scheduler::wake(int32_t added) {
+    const int32_t idle = idleCount_.load(std::memory_order_seq_cst);
     if (idle <= 0 || added <= 0) return;
+    // Taken once, so that a worker counted idle has reached its wait.
+    { std::lock_guard<std::mutex> lock(mutex_); }
     if (added >= idle) {
         condition_.notify_all();
         return;
@@ -118,33 +141,36 @@ void Scheduler::wake(int32_t added, int32_t idle) {
 }
 
 void Scheduler::schedule(std::shared_ptr<Task> task) {
-    int32_t idle;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<impl::SpinLock> lock(queueLock_);
         enqueueLocked(std::move(task));
-        idle = idleCount_;
+        publishQueuedLocked();
     }
-    wake(1, idle);
+    wake(1);
 }
 
-std::shared_ptr<Task> Scheduler::takeLocked(std::thread::id self) {
+std::shared_ptr<Task> Scheduler::takeLocked(std::thread::id self, bool worker) {
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         std::thread::id owner = (*it)->owner_;
         if (owner == std::thread::id() || owner == self) {
             std::shared_ptr<Task> task = std::move(*it);
             queue_.erase(it);
             queued_.store(static_cast<int32_t>(queue_.size()), std::memory_order_relaxed);
+            if (worker) busyCount_.fetch_add(1, std::memory_order_relaxed);
             return task;
         }
     }
     return nullptr;
 }
 
+std::shared_ptr<Task> Scheduler::take(std::thread::id self, bool worker) {
+    std::lock_guard<impl::SpinLock> lock(queueLock_);
+    return takeLocked(self, worker);
+}
+
 std::shared_ptr<Task> Scheduler::popTask() {
     if (queued_.load(std::memory_order_relaxed) == 0) return nullptr;
-    std::thread::id self = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(mutex_);
-    return takeLocked(self);
+    return take(std::this_thread::get_id(), false);
 }
 
 std::shared_ptr<Task> Scheduler::waitForTask(impl::TaskThread& worker) {
@@ -154,17 +180,20 @@ std::shared_ptr<Task> Scheduler::waitForTask(impl::TaskThread& worker) {
             return queued_.load(std::memory_order_relaxed) > 0 || worker.stop_.load(std::memory_order_relaxed);
         },
         kSpinBeforeSleep);
-    std::unique_lock<std::mutex> lock(mutex_);
-    std::shared_ptr<Task> task = takeLocked(self);
-    if (!task && !worker.stop_.load(std::memory_order_relaxed)) {
-        ++idleCount_;
-        condition_.wait(lock);
-        --idleCount_;
-        // A stopping scheduler drops what is still queued.
-        if (worker.stop_.load(std::memory_order_relaxed)) return nullptr;
-        task = takeLocked(self);
+    if (queued_.load(std::memory_order_relaxed) > 0) {
+        if (std::shared_ptr<Task> task = take(self, true)) return task;
     }
-    if (task) busyCount_.fetch_add(1, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex_);
+    idleCount_.fetch_add(1, std::memory_order_seq_cst);
+    std::shared_ptr<Task> task;
+    // Counted first, then a look at the queue: a task scheduled after the
+    // look finds this worker counted and wakes it.
+    while (!worker.stop_.load(std::memory_order_relaxed)) {
+        if (queued_.load(std::memory_order_seq_cst) > 0 && (task = take(self, true))) break;
+        condition_.wait(lock);
+    }
+    idleCount_.fetch_sub(1, std::memory_order_relaxed);
+    // A stopping scheduler drops what is still queued; one already taken runs.
     return task;
 }
 
@@ -193,11 +222,11 @@ void Scheduler::waitForAll() {
     for (;;) {
         std::shared_ptr<Task> t;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            // A task leaves the queue and counts as busy under the mutex, so
+            std::lock_guard<impl::SpinLock> lock(queueLock_);
+            // A task leaves the queue and counts as busy under the lock, so
             // an empty queue with nothing busy means nothing runs anywhere.
             if (queue_.empty() && busyCount_.load(std::memory_order_acquire) == 0) return;
-            t = takeLocked(self);
+            t = takeLocked(self, false);
         }
         if (t)
             runTask(*t);

@@ -39,6 +39,22 @@ private:
     std::shared_ptr<boost::thread> thread_;
 };
 
+// Guards the task queue: held for a few instructions at a time, so waiting
+// threads spin rather than sleep in the kernel (yielding now and then, for
+// a machine with more threads than processors).
+class SpinLock {
+public:
+    void lock() {
+        if (!locked_.exchange(true, std::memory_order_acquire)) return;
+        lockSlow();
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    void lockSlow();
+    std::atomic<bool> locked_{false};
+};
+
 }  // namespace impl
 
 // The process's one task scheduler: a first-in first-out queue of tasks and
@@ -63,13 +79,12 @@ public:
     template <class Iterator>
     void scheduleRange(Iterator first, Iterator last) {
         int32_t added = 0;
-        int32_t idle;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<impl::SpinLock> lock(queueLock_);
             for (; first != last; ++first, ++added) enqueueLocked(*first);
-            idle = idleCount_;
+            publishQueuedLocked();
         }
-        wake(added, idle);
+        wake(added);
     }
 
     // Removes and returns the first queued task that the calling thread may
@@ -95,10 +110,13 @@ private:
     friend class impl::TaskThread;
 
     void enqueueLocked(std::shared_ptr<Task> task);
+    void publishQueuedLocked();
     // Wakes as many sleeping workers as there are new tasks, no more: the
     // others would only find the queue empty again.
-    void wake(int32_t added, int32_t idle);
-    std::shared_ptr<Task> takeLocked(std::thread::id self);
+    void wake(int32_t added);
+    // A worker's take counts it busy.
+    std::shared_ptr<Task> takeLocked(std::thread::id self, bool worker);
+    std::shared_ptr<Task> take(std::thread::id self, bool worker);
     std::shared_ptr<Task> waitForTask(impl::TaskThread& worker);
     void waitUntilFinished(const Task& task);
     void stopWorkers();
@@ -106,17 +124,19 @@ private:
 
     static std::atomic<Scheduler*> instance_;
 
+    // Size of queue_, written under the queue lock; read without it by
+    // waiters so that polling an empty queue does not fight for the lock.
+    // A line of its own: every waiting thread polls it.
+    alignas(64) std::atomic<int32_t> queued_;
+    // Workers running a task: raised under the queue lock as the task leaves
+    // the queue, lowered once it has run.
+    alignas(64) std::atomic<int32_t> busyCount_;
+    alignas(64) impl::SpinLock queueLock_;  // guards queue_
     std::deque<std::shared_ptr<Task>> queue_;
-    // Size of queue_, written under the mutex; read without it by waiters so
-    // that polling an empty queue does not fight the workers for the lock.
-    std::atomic<int32_t> queued_;
-    // Workers blocked on the condition right now. Counted on both sides of the
-    // wait, so a spurious wake-up can never make one worker count twice.
-    int32_t idleCount_;
-    // Workers running a task: raised under the mutex as the task leaves the
-    // queue, lowered once it has run.
-    std::atomic<int32_t> busyCount_;
-    std::mutex mutex_;  // guards queue_ and idleCount_
+    // Workers about to sleep or asleep on the condition: raised and lowered
+    // under the mutex, read without it by the scheduling thread.
+    alignas(64) std::atomic<int32_t> idleCount_;
+    std::mutex mutex_;  // the sleeping side: workers wait on the condition under it
     std::condition_variable condition_;
     std::vector<std::shared_ptr<impl::TaskThread>> workers_;
 };
