@@ -532,9 +532,16 @@ bool FractionIndex::copyByOrders() {
     std::atomic<bool> placed(true);
     forEach(n, 2048, [this, n](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
+            // The shape is read next to the position: ask for both ahead.
             if (i + 8 < n) {
                 __builtin_prefetch(entries_[i + 8]->object);
                 __builtin_prefetch(entries_[i + 8]->position);
+            }
+            if (i + 4 < n) {
+                if (const char* shape = reinterpret_cast<const char*>(entries_[i + 4]->object->getCollision())) {
+                    __builtin_prefetch(shape);
+                    __builtin_prefetch(shape + 64);
+                }
             }
             Entry* e = entries_[i];
             const ulk::vector4& p = *e->position;

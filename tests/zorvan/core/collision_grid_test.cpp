@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "zorvan/core/CollisionGrid.h"
+#include "ulk/Scheduler.h"
+#include "ulk/bbuffer.h"
 #include "ulk/CollisionDetector.h"
 #include "ulk/PointCollision.h"
 #include "ulk/Random.h"
 #include "zorvan/core/FractionIndex.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/GameFunctions.h"
+#include "zorvan/core/ObjectStream.h"
 #include "zorvan/core/ThreadSpecificMethod.h"
 #include "zorvan/core/support/GameFixtures.h"
 
@@ -101,6 +106,7 @@ struct FractionIndexProbe {
 
 namespace {
 
+using gametest::TestFraction;
 using ulk::Box;
 using ulk::vector4;
 
@@ -572,6 +578,54 @@ TEST(FractionIndexSpread, MatchesTheSerialPasses) {
             }
         }
     }
+}
+
+// A match with enough pieces for the spread passes, stepped with one
+// thread and with four: the same objects and index after every frame.
+TEST(FractionIndexSpread, MatchIsTheSameOnOneAndFourThreads) {
+    // Both from the same object ids and groups.
+    const uint32_t firstId = getObjectIdCounter();
+    const uint32_t firstGroup = getGroupCounter();
+    auto run = [firstId, firstGroup](int threads) {
+        setObjectIdCounter(firstId);
+        setGroupCounter(firstGroup);
+        std::vector<std::vector<char>> frames;
+        ulk::Scheduler scheduler(threads);
+        gametest::MessageLog::get().setEnabled(false);
+        setInputClient(std::make_shared<gametest::FakeInputClient>());
+        {
+            gametest::TestFactory factory;
+            GameSettings settings;
+            settings.mode = 3;
+            settings.seed = 3;
+            boost::intrusive_ptr<Game> game = createGame(settings);
+            for (int i = 0; i < 11000; ++i) {
+                TestFraction* f = static_cast<TestFraction*>(factory.createFraction());
+                const float a = game->getRandom();
+                const float b = game->getRandom();
+                const float c = game->getRandom();
+                const float d = game->getRandom();
+                f->setPosition(vector4(a * 1100 - 550, b * 800 - 400, 0, 1));
+                f->setVelocity(vector4(c * 2 - 1, d * 2 - 1, 0, 0));
+                f->setLife(i % 9 == 0 ? 2 + i % 4 : 0);
+            }
+            for (int frame = 0; frame < 6; ++frame) {
+                game->update();
+                game->waitForAsyncUpdate();
+                ulk::bbuffer out;
+                for (GameObject* o : game->getObjects()) SerializeObject(out, *o);
+                game->getFractionIndex().serialize(out);
+                frames.push_back(out.bytes());
+                EXPECT_GE(game->getFractionIndex().size(), 8192u);
+            }
+        }
+        setInputClient(nullptr);
+        return frames;
+    };
+    const std::vector<std::vector<char>> one = run(1);
+    const std::vector<std::vector<char>> four = run(4);
+    ASSERT_EQ(one.size(), four.size());
+    for (size_t frame = 0; frame < one.size(); ++frame) EXPECT_TRUE(one[frame] == four[frame]) << "frame " << frame;
 }
 
 }  // namespace
