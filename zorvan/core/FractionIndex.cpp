@@ -118,45 +118,43 @@ namespace {
 
 typedef FractionIndex::Key Key;
 
-// Keys are unique (the id is part of them), so any correct sort gives the
-// same order; a byte-wise radix sort is the fast one for thousands. Sorts
+// Stable counting passes, one per digit of Bits bits at each shift, lowest
+// first; a digit that every key shares moves nothing and is skipped. Sorts
 // [keys, keys + n) with scratch of the same size; returns where the sorted
 // keys ended, keys or scratch.
-Key* sortKeys(Key* keys, Key* scratch, size_t n) {
+template <int Bits, size_t Passes>
+Key* radixSort(Key* keys, Key* scratch, size_t n, const int (&shifts)[Passes]) {
+    constexpr size_t kDigits = size_t{1} << Bits;
+    constexpr uint64_t kMask = kDigits - 1;
     Key* from = keys;
     Key* to = scratch;
-    for (int shift = 0; shift < 64; shift += 8) {
-        size_t count[257] = {0};
-        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0xFF) + 1];
-        bool same = false;  // every key has this byte: nothing moves
-        for (int b = 1; b <= 256 && !same; ++b) same = count[b] == n;
+    uint32_t count[kDigits + 1];
+    for (int shift : shifts) {
+        std::fill(count, count + kDigits + 1, 0);
+        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & kMask) + 1];
+        bool same = false;
+        for (size_t b = 1; b <= kDigits && !same; ++b) same = count[b] == n;
         if (same) continue;
-        for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0xFF]++] = from[i];
+        for (size_t b = 0; b < kDigits; ++b) count[b + 1] += count[b];
+        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & kMask]++] = from[i];
         std::swap(from, to);
     }
     return from;
+}
+
+// Keys are unique (the id is part of them), so any correct sort gives the
+// same order; a byte-wise radix sort is the fast one for thousands.
+Key* sortKeys(Key* keys, Key* scratch, size_t n) {
+    static const int kShifts[8] = {0, 8, 16, 24, 32, 40, 48, 56};
+    return radixSort<8>(keys, scratch, n, kShifts);
 }
 
 // The same order from the coordinate half alone, for keys already in id
 // order: a stable sort keeps the ids ascending among equal coordinates.
 // Three passes of 11 bits.
 Key* sortKeysByCoordinate(Key* keys, Key* scratch, size_t n) {
-    Key* from = keys;
-    Key* to = scratch;
     static const int kShifts[3] = {32, 43, 54};
-    uint32_t count[2049];
-    for (int shift : kShifts) {
-        std::fill(count, count + 2049, 0);
-        for (size_t i = 0; i < n; ++i) ++count[((from[i].key >> shift) & 0x7FF) + 1];
-        bool same = false;  // every key has this digit: nothing moves
-        for (int b = 1; b <= 2048 && !same; ++b) same = count[b] == n;
-        if (same) continue;
-        for (int b = 0; b < 2048; ++b) count[b + 1] += count[b];
-        for (size_t i = 0; i < n; ++i) to[count[(from[i].key >> shift) & 0x7FF]++] = from[i];
-        std::swap(from, to);
-    }
-    return from;
+    return radixSort<11>(keys, scratch, n, kShifts);
 }
 
 bool keyLess(const Key& a, const Key& b) { return a.key < b.key; }

@@ -23,8 +23,7 @@ constexpr size_t kAheadMessages = 8;
 
 inline void prefetchAhead(GameObject* const* objects, size_t k, size_t end) {
     if (k + kAheadObject < end) {
-        const char* o = reinterpret_cast<const char*>(objects[k + kAheadObject]);
-        __builtin_prefetch(o);
+        __builtin_prefetch(objects[k + kAheadObject]);
         __builtin_prefetch(&objects[k + kAheadObject]->getMessages());
     }
     if (k + kAheadQueue < end) {

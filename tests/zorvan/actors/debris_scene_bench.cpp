@@ -3,7 +3,6 @@
 // Each run measures 30 frames after 3 to settle.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/TCache.h"
+#include "zorvan/core/support/FrameBench.h"
 #include "zorvan/core/support/GameFixtures.h"
 // The bench programs link no support files; take the test objects whole.
 #include "zorvan/core/support/GameFixtures.cpp"
@@ -68,37 +68,23 @@ struct Scene {
     boost::intrusive_ptr<Game> game;
 };
 
-// The whole frame: main-thread step, then its asynchronous part.
 void BM_DenseDebrisFrame(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        scene.game->update();
-        scene.game->waitForAsyncUpdate();
-    }
+    gametest::timeFrames(state, *scene.game);
     // Pieces left at the end: the scene stays crowded while it is measured.
     state.counters["pieces"] = static_cast<double>(scene.game->getFractionIndex().size());
 }
 
-// The main thread's share of the frame: update up to handing the rest to
-// the workers, timed after the previous frame has finished.
 void BM_DenseDebrisMainStep(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        scene.game->waitForAsyncUpdate();
-        const auto start = std::chrono::steady_clock::now();
-        scene.game->update();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    scene.game->waitForAsyncUpdate();
+    gametest::timeMainSteps(state, *scene.game);
 }
 
 void args(benchmark::internal::Benchmark* b) {
-    for (int pieces : {1000, 5000, 20000})
-        for (int threads : {1, 2, 4, 8}) b->Args({pieces, threads});
+    gametest::sceneArgs(b);
     // A fixed number of frames: run for long, the pieces push each other
     // out of the play box and the scene thins out.
-    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond)->Iterations(30);
+    b->Iterations(30);
 }
 
 BENCHMARK(BM_DenseDebrisFrame)->Apply(args)->UseRealTime();

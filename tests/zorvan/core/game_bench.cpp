@@ -1,11 +1,11 @@
 // Frame step of the match (update only, no drawing) with many debris pieces.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "ulk/Scheduler.h"
 #include "zorvan/core/Game.h"
+#include "zorvan/core/support/FrameBench.h"
 #include "zorvan/core/support/GameFixtures.h"
 // The bench programs link no support files; take the test objects whole.
 #include "zorvan/core/support/GameFixtures.cpp"
@@ -53,13 +53,9 @@ struct Scene {
     boost::intrusive_ptr<Game> game;
 };
 
-// The whole frame: main-thread step, then its asynchronous part.
 void BM_Frame(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        scene.game->update();
-        scene.game->waitForAsyncUpdate();
-    }
+    gametest::timeFrames(state, *scene.game);
 }
 
 // The asynchronous part alone: collision, worker update, index sorts.
@@ -68,25 +64,12 @@ void BM_AsyncPart(benchmark::State& state) {
     for (auto _ : state) scene.game->asyncUpdate();
 }
 
-// The main thread's share of the frame: update up to handing the rest to
-// the workers, timed after the previous frame has finished.
 void BM_MainStep(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        scene.game->waitForAsyncUpdate();
-        const auto start = std::chrono::steady_clock::now();
-        scene.game->update();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    scene.game->waitForAsyncUpdate();
+    gametest::timeMainSteps(state, *scene.game);
 }
 
-void args(benchmark::internal::Benchmark* b) {
-    for (int pieces : {1000, 5000, 20000})
-        for (int threads : {1, 2, 4, 8}) b->Args({pieces, threads});
-    b->ArgNames({"debris", "threads"})->Unit(benchmark::kMillisecond);
-}
+void args(benchmark::internal::Benchmark* b) { gametest::sceneArgs(b); }
 
 BENCHMARK(BM_Frame)->Apply(args)->UseRealTime();
 BENCHMARK(BM_AsyncPart)->Apply(args)->UseRealTime();
