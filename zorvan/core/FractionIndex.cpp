@@ -445,13 +445,16 @@ void FractionIndex::beginCollisionPhase() {
 // sort, and after reading a sound snapshot). False, with nothing promised
 // about the copies, otherwise.
 FractionIndex::Sphere FractionIndex::sphereOf(const Entry* e) {
-    Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, nullptr};
+    Solid* object = e->object;
+    const bool dead = object->isDead();
+    const uint16_t kind = object->getKind();
+    Sphere sphere{ulk::vector4(0, 0, 0, 1), 0, 0, dead, kind, nullptr};
     // Only the plain sphere: the test below is its detector test.
-    ulk::ICollision* shape = e->object->getCollision();
+    ulk::ICollision* shape = object->getCollision();
     if (!shape || typeid(*shape) != typeid(ulk::PointCollision)) return sphere;
     ulk::PointCollision* point = static_cast<ulk::PointCollision*>(shape);
     const ulk::IPointCollision::Sphere s = point->getSphere();
-    sphere = Sphere{s.position, s.radius, point->isDirty() ? 1u : 0u, point};
+    sphere = Sphere{s.position, s.radius, static_cast<uint8_t>(point->isDirty() ? 1 : 0), dead, kind, point};
     if (!sphere.dirty) {
         // A built box that is not the sphere's own (only a written one can
         // be) leaves the pair to the detector.
@@ -883,12 +886,6 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
     }
     const Candidate* candidates = phaseCandidates_.data();
     if (e.sphere.point) {
-        // A hit sends to both, which reads both objects: ask for them now.
-        __builtin_prefetch(e.object);
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t slot = static_cast<uint32_t>(found[i]);
-            if (slot != kNoSlot) __builtin_prefetch(slotShapes_[slot].object);
-        }
         for (size_t i = 0; i < count; ++i) {
             const uint32_t k = static_cast<uint32_t>(found[i] >> 32);
             const uint32_t slot = static_cast<uint32_t>(found[i]);
@@ -902,8 +899,9 @@ void FractionIndex::collideByGrid(uint32_t index, IThreadSpecificMethod& method,
             ulk::vector4 p, n;
             float d;
             if (!testSpheres(e.xOrder, k, e.sphere, other, p, n, d)) continue;
-            method.sendCollideMessage(e.object, object, p, n, d);
-            method.sendCollideMessage(object, e.object, p, ulk::vector4(-n.x, -n.y, -n.z, n.w), d);
+            // Both objects as the phase copy found them: neither is read here.
+            method.sendCollidePair(IThreadSpecificMethod::CollideParty{e.object, e.sphere.kind, e.sphere.dead},
+                                   IThreadSpecificMethod::CollideParty{object, other.kind, other.dead}, p, n, d);
         }
         return;
     }

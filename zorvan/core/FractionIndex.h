@@ -150,7 +150,9 @@ private:
     struct Sphere {
         ulk::vector4 position;
         float radius;
-        uint32_t dirty;  // its bounding box was not built
+        uint8_t dirty;  // its bounding box was not built
+        bool dead;      // the piece's death and kind, for the messages of its pairs
+        uint16_t kind;
         ulk::PointCollision* point;
     };
     struct Piece {

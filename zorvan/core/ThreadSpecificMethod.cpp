@@ -88,14 +88,36 @@ void ThreadSpecificMethod::sendKillMessage(GameObject* sender, GameObject* recei
 void ThreadSpecificMethod::sendCollideMessage(GameObject* sender, GameObject* receiver, const ulk::vector4& position,
                                               const ulk::vector4& normal, float depth) {
     if (dropped(receiver)) return;
+    GameObject* from = alive(sender);
+    postCollide(CollideParty{from, static_cast<uint16_t>(from ? from->getKind() : 0), !from},
+                CollideParty{receiver, 0, false}, position, normal, depth);
+}
+
+void IThreadSpecificMethod::sendCollidePair(const CollideParty& a, const CollideParty& b, const ulk::vector4& position,
+                                            const ulk::vector4& normal, float depth) {
+    sendCollideMessage(a.object, b.object, position, normal, depth);
+    sendCollideMessage(b.object, a.object, position, ulk::vector4(-normal.x, -normal.y, -normal.z, normal.w), depth);
+}
+
+void ThreadSpecificMethod::sendCollidePair(const CollideParty& a, const CollideParty& b, const ulk::vector4& position,
+                                           const ulk::vector4& normal, float depth) {
+    postCollide(a, b, position, normal, depth);
+    postCollide(b, a, position, ulk::vector4(-normal.x, -normal.y, -normal.z, normal.w), depth);
+}
+
+// sendCollideMessage with the parties' death and kind known.
+void ThreadSpecificMethod::postCollide(const CollideParty& from, const CollideParty& to,
+                                       const ulk::vector4& position, const ulk::vector4& normal, float depth) {
+    if (!to.object || to.dead) return;
     CollideMessage* m = getPool<CollideMessage>().takeMessage();
-    m->sender = alive(sender);
-    m->senderKind = m->sender ? m->sender->getKind() : 0;
-    m->receiver = receiver;
+    const bool sender = from.object && !from.dead;
+    m->sender = sender ? from.object : nullptr;
+    m->senderKind = sender ? from.kind : 0;
+    m->receiver = to.object;
     m->position = position;
     m->normal = ulk::vector4(normal.x, normal.y, normal.z, 0);
     m->depth = depth;
-    postMessage(receiver, m);
+    postMessage(to.object, m);
 }
 
 void ThreadSpecificMethod::sendAccelMessage(GameObject* sender, GameObject* receiver, const ulk::vector4& accel) {

@@ -44,6 +44,19 @@ public:
     virtual void sendCallMessage(GameObject* sender, GameObject* receiver, const std::string& verb,
                                  const std::any& value) = 0;
 
+    // One side of a touching pair, as read earlier in the same phase (when
+    // nothing can die or change kind).
+    struct CollideParty {
+        GameObject* object;
+        uint16_t kind;
+        bool dead;
+    };
+    // The pair's two messages, a to b with the normal, then b to a with it
+    // reversed: the same as two sendCollideMessage calls, but without
+    // reading either object again.
+    virtual void sendCollidePair(const CollideParty& a, const CollideParty& b, const ulk::vector4& position,
+                                 const ulk::vector4& normal, float depth);
+
     // Reads one queued message (type id, body) into a message of this
     // method object's pools.
     virtual Message* deserializeMessage(ulk::bistream& in) = 0;
@@ -69,6 +82,8 @@ public:
     void sendAccelMessage(GameObject* sender, GameObject* receiver, const ulk::vector4& accel) override;
     void sendCallMessage(GameObject* sender, GameObject* receiver, const std::string& verb,
                          const std::any& value) override;
+    void sendCollidePair(const CollideParty& a, const CollideParty& b, const ulk::vector4& position,
+                         const ulk::vector4& normal, float depth) override;
 
     Message* deserializeMessage(ulk::bistream& in) override;
 
@@ -86,6 +101,8 @@ private:
     typedef ulk::ContainerIterator<ObjectList> ObjectListIterator;
 
     ObjectIterator& iterate(ObjectList& list);
+    void postCollide(const CollideParty& from, const CollideParty& to, const ulk::vector4& position,
+                     const ulk::vector4& normal, float depth);
 
     std::tuple<MessagePool<ConstructMessage>, MessagePool<UpdateMessage>, MessagePool<DamageMessage>,
                MessagePool<DestroyMessage>, MessagePool<KillMessage>, MessagePool<CollideMessage>,

@@ -322,3 +322,53 @@ TEST_F(Messages, EachKindsBodyBytes) {
         m->inUse = false;
     }
 }
+
+// The pair form of the debris tests sends exactly the two single messages,
+// from the parties' death and kind as given, whichever of them is dead.
+TEST_F(Messages, ACollidePairIsTheTwoSingleMessages) {
+    struct Case {
+        bool aDead;
+        bool bDead;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a dead " << c.aDead << ", b dead " << c.bDead);
+        Block* a = new Block();
+        Probe* b = new Probe();
+        a->processMessages();
+        b->processMessages();
+        if (c.aDead) sync().sendKillMessage(nullptr, a);
+        if (c.bDead) sync().sendKillMessage(nullptr, b);
+        a->processMessages();
+        b->processMessages();
+        ASSERT_EQ(a->isDead(), c.aDead);
+        ASSERT_EQ(b->isDead(), c.bDead);
+        ASSERT_NE(a->getKind(), b->getKind());
+
+        const ulk::vector4 p(1, 2, 3, 1), n(0, 1, 0, 1);
+        ThreadSpecificMethodAsync pair, singles;
+        pair.sendCollidePair(IThreadSpecificMethod::CollideParty{a, a->getKind(), a->isDead()},
+                             IThreadSpecificMethod::CollideParty{b, b->getKind(), b->isDead()}, p, n, 0.5f);
+        singles.sendCollideMessage(a, b, p, n, 0.5f);
+        singles.sendCollideMessage(b, a, p, ulk::vector4(0, -1, 0, 1), 0.5f);
+        const std::vector<Message*>& got = pair.getDeferred();
+        const std::vector<Message*>& want = singles.getDeferred();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(want.size(), static_cast<size_t>(!c.bDead) + static_cast<size_t>(!c.aDead));
+        for (size_t i = 0; i < got.size(); ++i) {
+            const CollideMessage* g = static_cast<const CollideMessage*>(got[i]);
+            const CollideMessage* w = static_cast<const CollideMessage*>(want[i]);
+            EXPECT_EQ(g->sender, w->sender);
+            EXPECT_EQ(g->senderKind, w->senderKind);
+            EXPECT_EQ(g->receiver, w->receiver);
+            const float gp[] = {g->position.x, g->position.y, g->position.z, g->position.w, g->normal.x, g->normal.y,
+                                g->normal.z, g->normal.w};
+            const float wp[] = {w->position.x, w->position.y, w->position.z, w->position.w, w->normal.x, w->normal.y,
+                                w->normal.z, w->normal.w};
+            for (int j = 0; j < 8; ++j) EXPECT_EQ(gp[j], wp[j]) << "component " << j;
+            EXPECT_EQ(g->depth, w->depth);
+        }
+        game.releaseObject(a);
+        game.releaseObject(b);
+    }
+}
