@@ -241,6 +241,13 @@ void FractionIndex::placeSorted() {
     });
 }
 
+// A part's digit counts, x then y, zeroed.
+uint32_t* FractionIndex::clearedSortCounts(size_t part) {
+    uint32_t* counts = &sortCounts_[part * 2 * kSortDigits];
+    std::fill(counts, counts + 2 * kSortDigits, 0);
+    return counts;
+}
+
 // The same orders in three spread passes: the keys with a histogram of one
 // 10-bit digit of the coordinate per part; a stable scatter by that digit
 // (parts in order within each digit, so equal digits keep the entry order);
@@ -266,9 +273,8 @@ void FractionIndex::sortSpread() {
         for (size_t s = first; s < last; ++s) {
             const size_t begin = s * kSortPart;
             const size_t end = std::min(n, begin + kSortPart);
-            uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+            uint32_t* countX = clearedSortCounts(s);
             uint32_t* countY = countX + kSortDigits;
-            std::fill(countX, countX + 2 * kSortDigits, 0);
             uint32_t andX = ~0u, orX = 0, andY = ~0u, orY = 0;
             uint32_t idOrder = 1;
             for (size_t i = begin; i < end; ++i) {
@@ -326,9 +332,8 @@ void FractionIndex::sortSpread() {
             for (size_t s = first; s < last; ++s) {
                 const size_t begin = s * kSortPart;
                 const size_t end = std::min(n, begin + kSortPart);
-                uint32_t* countX = &sortCounts_[s * 2 * kSortDigits];
+                uint32_t* countX = clearedSortCounts(s);
                 uint32_t* countY = countX + kSortDigits;
-                std::fill(countX, countX + 2 * kSortDigits, 0);
                 for (size_t i = begin; i < end; ++i) {
                     ++countX[(keysX_[i].key >> (32 + shift[0])) & (kSortDigits - 1)];
                     ++countY[(keysY_[i].key >> (32 + shift[1])) & (kSortDigits - 1)];

@@ -100,6 +100,7 @@ private:
     friend struct FractionIndexProbe;  // tests compare the derived layouts
     void forEach(size_t n, size_t slice, const Body& body) const;
     void sortSpread();
+    uint32_t* clearedSortCounts(size_t part);
     void placeSorted();
     static void sortBy(const EntryList& entries, int axis, EntryList& sorted, std::vector<Key>& keys,
                        std::vector<Key>& spare);
