@@ -601,12 +601,7 @@ TEST(FractionIndexSpread, MatchIsTheSameOnOneAndFourThreads) {
             boost::intrusive_ptr<Game> game = createGame(settings);
             for (int i = 0; i < 11000; ++i) {
                 TestFraction* f = static_cast<TestFraction*>(factory.createFraction());
-                const float a = game->getRandom();
-                const float b = game->getRandom();
-                const float c = game->getRandom();
-                const float d = game->getRandom();
-                f->setPosition(vector4(a * 1100 - 550, b * 800 - 400, 0, 1));
-                f->setVelocity(vector4(c * 2 - 1, d * 2 - 1, 0, 0));
+                f->scatter(*game, 1100, 800, 1);
                 f->setLife(i % 9 == 0 ? 2 + i % 4 : 0);
             }
             for (int frame = 0; frame < 6; ++frame) {

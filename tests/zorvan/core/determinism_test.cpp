@@ -98,12 +98,7 @@ RunResult runScene(int threads, int restoreAt) {
         }
         for (int i = 0; i < 1600; ++i) {
             TestFraction* f = static_cast<TestFraction*>(factory.createFraction());
-            const float a = game->getRandom();
-            const float b = game->getRandom();
-            const float c = game->getRandom();
-            const float d = game->getRandom();
-            f->setPosition(vector4(a * 900 - 450, b * 700 - 350, 0, 1));
-            f->setVelocity(vector4(c * 4 - 2, d * 4 - 2, 0, 0));
+            f->scatter(*game, 900, 700, 2);
             f->setLife(i % 7 == 0 ? 150 + i % 300 : 0);
             f->setTarget(steered->getId() + 1 + static_cast<uint32_t>(i % 60));
         }

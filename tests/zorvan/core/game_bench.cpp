@@ -31,13 +31,7 @@ struct Scene {
             s->setVelocity(vector4((i % 5 - 2) * 0.5f, (i % 3 - 1) * 0.5f, 0, 0));
         }
         for (int i = 0; i < pieces; ++i) {
-            TestFraction* f = static_cast<TestFraction*>(factory.createFraction());
-            const float a = game->getRandom();
-            const float b = game->getRandom();
-            const float c = game->getRandom();
-            const float d = game->getRandom();
-            f->setPosition(vector4(a * 2400 - 1200, b * 1800 - 900, 0, 1));
-            f->setVelocity(vector4(c * 2 - 1, d * 2 - 1, 0, 0));
+            static_cast<TestFraction*>(factory.createFraction())->scatter(*game, 2400, 1800, 1);
         }
         for (int i = 0; i < 3; ++i) {
             game->update();

@@ -248,6 +248,15 @@ void TestFraction::setPosition(const ulk::vector4& p) {
     shape_.setPosition(p);
 }
 
+void TestFraction::scatter(IGame& game, float width, float height, float speed) {
+    const float a = game.getRandom();
+    const float b = game.getRandom();
+    const float c = game.getRandom();
+    const float d = game.getRandom();
+    setPosition(ulk::vector4(a * width - width / 2, b * height - height / 2, 0, 1));
+    setVelocity(ulk::vector4(c * (2 * speed) - speed, d * (2 * speed) - speed, 0, 0));
+}
+
 void TestFraction::onCollide(CollideMessage* m) {
     const float dot = velocity_.x * m->normal.x + velocity_.y * m->normal.y;
     if (dot > 0) {

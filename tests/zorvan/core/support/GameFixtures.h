@@ -15,6 +15,9 @@
 #include "zorvan/core/InputStateSender.h"
 
 namespace zorvan {
+
+class IGame;
+
 namespace gametest {
 
 // Running digest of every message the test objects handle: receiver, type,
@@ -221,6 +224,9 @@ public:
 
     void setPosition(const ulk::vector4& p);
     void setVelocity(const ulk::vector4& v) { velocity_ = v; }
+    // A place in a width x height box about the origin and a velocity of up
+    // to speed on each axis, from four draws of the match's generator.
+    void scatter(IGame& game, float width, float height, float speed);
     void setLife(int32_t frames) { life_ = frames; }
     // A solid it reports to every 97 frames (deferred through the task).
     void setTarget(uint32_t id) { target_ = id; }

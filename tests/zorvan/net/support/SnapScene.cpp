@@ -101,12 +101,7 @@ boost::intrusive_ptr<Game> startScene(int32_t debris) {
     }
     for (int i = 0; i < debris; ++i) {
         TestFraction* f = new TestFraction();
-        const float a = game->getRandom();
-        const float b = game->getRandom();
-        const float c = game->getRandom();
-        const float d = game->getRandom();
-        f->setPosition(vector4(a * 900 - 450, b * 700 - 350, 0, 1));
-        f->setVelocity(vector4(c * 4 - 2, d * 4 - 2, 0, 0));
+        f->scatter(*game, 900, 700, 2);
         f->setLife(i % 5 == 0 ? 100 + i % 200 : 0);
     }
     return game;
