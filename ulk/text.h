@@ -8,8 +8,9 @@ namespace ulk {
 // convert gives an empty result.
 std::wstring toWideString(const std::string& narrow);
 std::string toNarrowString(const std::wstring& wide);
-// The same conversion for text from outside (a replay's player name): each
-// byte that does not convert becomes the replacement, the rest stays.
+// The same conversion for text from outside (names from peers and replays,
+// chat lines, server list rows, error texts): each byte that does not
+// convert becomes the replacement, the rest stays.
 std::wstring toWideStringReplacing(const std::string& narrow, wchar_t replacement = L'?');
 
 // printf-style formatting into a string. The whole text is returned however

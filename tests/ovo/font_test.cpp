@@ -5,6 +5,7 @@
 #include <clocale>
 #include <memory>
 
+#include "fixtures/ScopedLocale.h"
 #include "ovo/Draw.h"
 #include "ovo/Error.h"
 #include "ovo/Font.h"
@@ -112,13 +113,10 @@ TEST(RectTest, ClampToRangeAppliesTheMaximumFirst) {
 TEST(TextTest, ToWStringConvertsTheUserCharacterSet) {
     EXPECT_EQ(L"", toWString(""));
     EXPECT_EQ(L"abc", toWString("abc"));
-    const char* saved = std::setlocale(LC_CTYPE, nullptr);
-    const std::string old = saved ? saved : "C";
-    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
-        EXPECT_EQ(L"日本語", toWString("日本語"));
-        EXPECT_EQ(L"", toWString("\xff\xfe"));
-    }
-    std::setlocale(LC_CTYPE, old.c_str());
+    fixtures::ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
+    EXPECT_EQ(L"日本語", toWString("日本語"));
+    EXPECT_EQ(L"", toWString("\xff\xfe"));
 }
 
 TEST(TimerTest, TimeWindowsIncludeTheirBeginOnly) {

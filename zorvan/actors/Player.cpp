@@ -648,7 +648,7 @@ void Player::drawOverlay() {
     glColor4f(c.x, c.y, c.z, c.w);
     if (ovo::App* app = ovo::getApp()) {
         const float left = s.x - 30, top = s.y + 10;
-        ovo::drawText(app->getDefaultFont(), ulk::toWideString(name), ovo::Rect(left + 640, left, top, top + 480), 1);
+        ovo::drawText(app->getDefaultFont(), ulk::toWideStringReplacing(name), ovo::Rect(left + 640, left, top, top + 480), 1);
     }
     glDisable(GL_TEXTURE_2D);
 

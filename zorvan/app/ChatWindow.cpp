@@ -52,7 +52,7 @@ ChatWindow::TextField::TextField(ovo::Window* parent, const ulk::vector2& positi
 void ChatWindow::TextField::addLine(const std::string& text) {
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
-    lines_.push_front(ovo::toWString(text));
+    lines_.push_front(ulk::toWideStringReplacing(text));
     while (lines_.size() > kMaxLines) lines_.pop_back();
 }
 
@@ -64,7 +64,7 @@ void ChatWindow::TextField::draw() {
     for (uint32_t i = 0; i < sessions; ++i) {
         boost::intrusive_ptr<ISession> session = getSessionAt(i);
         if (!session) continue;
-        drawLine(ovo::toWString(ulk::format("%s: ping %d", session->getName().c_str(), session->getResponseTime())), 5,
+        drawLine(ulk::toWideStringReplacing(ulk::format("%s: ping %d", session->getName().c_str(), session->getResponseTime())), 5,
                  y);
         y += 14;
     }
@@ -91,7 +91,7 @@ ChatWindow::ChatWindow()
     log_->setBackgroundColor(kLogBack);
     log_->setBorderColor(kNoBorder);
     ovo::Label* name =
-        new ovo::Label(log_, ulk::vector2(15, h - 20), ulk::vector2(90, 16), ovo::toWString(scoreName() + ":"));
+        new ovo::Label(log_, ulk::vector2(15, h - 20), ulk::vector2(90, 16), ulk::toWideStringReplacing(scoreName() + ":"));
     name->setForegroundColor(kTextColor);
     entry_ = new ovo::Edit(log_, ulk::vector2(85, h - 20), ulk::vector2(160, 16));
     entry_->setForegroundColor(kTextColor);

@@ -159,7 +159,7 @@ ConfigDialog::ConfigDialog()
         name = config.scoreName;
         color = config.color;
     }
-    new ovo::Edit(this, ulk::vector2(250, 46), ulk::vector2(100, 16), ovo::toWString(name), kScoreName);
+    new ovo::Edit(this, ulk::vector2(250, 46), ulk::vector2(100, 16), ulk::toWideStringReplacing(name), kScoreName);
     button(this, L"自機色", kColor, 250, 71, 70, 20, L"自機の色をカスタマイズします。");
     swatch_ = new ovo::Panel(this, ulk::vector2(325, 71), ulk::vector2(20, 20));
     swatch_->setBackgroundColor(color);
@@ -318,7 +318,7 @@ bool ConfigDialog::handleEvent(ovo::Event* event) {
             config.sanitizeScoreName();
             name = config.scoreName;
         }
-        const std::wstring shown = ovo::toWString(name);
+        const std::wstring shown = ulk::toWideStringReplacing(name);
         if (shown != source->getText()) source->setText(shown);
         return true;
     }

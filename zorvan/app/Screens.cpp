@@ -6,6 +6,7 @@
 
 #include "ovo/Dialog.h"
 #include "ovo/text.h"
+#include "ulk/text.h"
 #include "zorvan/app/Fade.h"
 #include "zorvan/app/Panels.h"
 #include "zorvan/app/PausePanels.h"
@@ -99,7 +100,7 @@ void openFadeToGame(const GameSettings& settings) {
 
 void showErrorDialog(const std::string& text) {
     std::cerr << text << std::endl;
-    new ovo::MessageDialog(L"an error was caught", ovo::toWString(text), ulk::vector2(120, 90),
+    new ovo::MessageDialog(L"an error was caught", ulk::toWideStringReplacing(text), ulk::vector2(120, 90),
                            ulk::vector2(400, 300));
 }
 

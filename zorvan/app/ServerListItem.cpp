@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ovo/text.h"
+#include "ulk/text.h"
 
 namespace zorvan {
 
@@ -17,7 +18,7 @@ int hexDigit(char c) {
 
 std::wstring rowText(const std::string& name, const std::string& comment) {
     const std::string decoded = urlDecode(name);
-    return ovo::toWString(comment.empty() ? decoded : decoded + ": " + comment);
+    return ulk::toWideStringReplacing(comment.empty() ? decoded : decoded + ": " + comment);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ StartDialog::StartDialog()
     new ovo::Button(clientPanel_, ulk::vector2(220, 40), ulk::vector2(60, 16), L"connect", kListConnect);
     label(clientPanel_, L"address", 5, 70, 140, 20);
     label(clientPanel_, L"port", 150, 70, 60, 20);
-    address_ = new ovo::Edit(clientPanel_, ulk::vector2(5, 90), ulk::vector2(140, 16), ovo::toWString(lastServer),
+    address_ = new ovo::Edit(clientPanel_, ulk::vector2(5, 90), ulk::vector2(140, 16), ulk::toWideStringReplacing(lastServer),
                              kAddress);
     port_ = new ovo::Edit(clientPanel_, ulk::vector2(150, 90), ulk::vector2(60, 16),
                           ovo::toWString(ulk::format("%d", lastPort)), kPort);
@@ -274,7 +274,7 @@ void StartDialog::host() {
     } catch (const std::exception& e) {
         // The port is taken or cannot be opened: nothing is hosted.
         resetInputServer();
-        new ovo::MessageDialog(L"network error", ovo::toWString(e.what()), kMessagePos, kMessageSize);
+        new ovo::MessageDialog(L"network error", ulk::toWideStringReplacing(e.what()), kMessagePos, kMessageSize);
         return;
     }
     connect("127.0.0.1", getConfiguredPort());
@@ -304,7 +304,7 @@ void StartDialog::pollConnect() {
         } else {
             const std::string error = connect_->getError();
             if (!error.empty()) {
-                new ovo::MessageDialog(L"network error", ovo::toWString(error), kMessagePos, kMessageSize);
+                new ovo::MessageDialog(L"network error", ulk::toWideStringReplacing(error), kMessagePos, kMessageSize);
                 connect_.reset();
                 if (servers_->getSelection()) requestValidate();
             }
@@ -464,7 +464,7 @@ bool StartDialog::handleEvent(ovo::Event* event) {
         if (id == kServerCombo) {
             // A listed server fills the address and port fields.
             if (auto* server = dynamic_cast<ServerListItem*>(row)) {
-                address_->setText(ovo::toWString(server->getAddress()));
+                address_->setText(ulk::toWideStringReplacing(server->getAddress()));
                 port_->setText(ovo::toWString(ulk::format("%d", server->getPort())));
             }
             return true;

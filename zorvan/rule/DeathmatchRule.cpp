@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ovo/text.h"
+#include "ulk/text.h"
 #include "ulk/MatrixSaver.h"
 #include "zorvan/actors/SpawnFactory.h"
 #include "zorvan/core/Game.h"
@@ -199,7 +200,7 @@ void Rule::showResult(int32_t f) {
         destroyAllEnemies(*game->getThreadSpecificMethod());
         killObject(script);
     } else if (f == 200) {
-        const std::wstring text = ovo::toWString(resultText());
+        const std::wstring text = ulk::toWideStringReplacing(resultText());
         new Black();
         new Result(text);
     } else if (f == 700) {

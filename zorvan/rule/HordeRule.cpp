@@ -1,6 +1,7 @@
 #include "zorvan/rule/HordeRule.h"
 
 #include "ovo/text.h"
+#include "ulk/text.h"
 #include "zorvan/core/Game.h"
 #include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
@@ -204,7 +205,7 @@ void Rule::showCleared(int32_t f) {
             if (background) background->stopWrapping();
             break;
         case 700: new FadeOut(ulk::vector4(1, 1, 1, 1)); break;
-        case 850: new Result(ovo::toWString(resultText()), ulk::vector4(0, 0, 0, 1)); break;
+        case 850: new Result(ulk::toWideStringReplacing(resultText()), ulk::vector4(0, 0, 0, 1)); break;
         case 1300: game->endGame(); break;
         default: break;
     }
@@ -214,7 +215,7 @@ void Rule::showGameOver(int32_t f) {
     IGame* game = getCurrentGame();
     switch (f) {
         case 100: new FadeOut(ulk::vector4(0, 0, 0, 0.8f)); break;
-        case 130: new Result(ovo::toWString(resultText()), ulk::vector4(1, 1, 1, 1)); break;
+        case 130: new Result(ulk::toWideStringReplacing(resultText()), ulk::vector4(1, 1, 1, 1)); break;
         case 600: game->endGame(); break;
         default: break;
     }

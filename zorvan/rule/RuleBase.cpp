@@ -7,6 +7,7 @@
 #include "ovo/App.h"
 #include "ovo/Draw.h"
 #include "ovo/text.h"
+#include "ulk/text.h"
 #include "ulk/MatrixSaver.h"
 #include "zorvan/actors/ActorServices.h"
 #include "zorvan/core/Error.h"
@@ -101,7 +102,7 @@ void RuleBase::drawRespawnList() {
         const RespawnLine& line = lines[i];
         glColor4f(line.color.x, line.color.y, line.color.z, line.color.w);
         const float y = 25.0f + 15.0f * static_cast<float>(i);
-        drawDefaultText(ovo::toWString(line.text), ovo::Rect(645, 5, y, y + 480), 1);
+        drawDefaultText(ulk::toWideStringReplacing(line.text), ovo::Rect(645, 5, y, y + 480), 1);
         glColor4f(1, 1, 1, 1);
     }
     glEnable(GL_LIGHTING);

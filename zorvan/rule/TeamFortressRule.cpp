@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ovo/text.h"
+#include "ulk/text.h"
 #include "ulk/MatrixSaver.h"
 #include "zorvan/actors/Blocks.h"
 #include "zorvan/core/Game.h"
@@ -197,7 +198,7 @@ void Rule::showResult(int32_t f) {
         }
     }
     if (f == 700) {
-        const std::wstring text = ovo::toWString(resultText());
+        const std::wstring text = ulk::toWideStringReplacing(resultText());
         new Black();
         new Result(text);
     }

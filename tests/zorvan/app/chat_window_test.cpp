@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fixtures/ScopedLocale.h"
 #include "ovo/Button.h"
 #include "ovo/Edit.h"
 #include "ovo/Event.h"
@@ -33,6 +34,28 @@ TEST_F(ChatTest, LogKeepsTheNewestFifteenLines) {
     EXPECT_EQ(L"line 16", lines.front());
     EXPECT_EQ(L"line 2", lines.back());
     EXPECT_THROW(new ChatWindow(), Error);
+}
+
+// A line from a peer keeps its readable part whatever the user's character
+// set: only bytes that are no character of it become '?'.
+TEST_F(ChatTest, LinesThatDoNotConvertLoseOnlyTheirBadBytes) {
+    struct Case {
+        const char* locale;
+        const char* line;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"C", "hana: \xe3\x81\x82 ok", L"hana: ??? ok"},
+        {"C.UTF-8", "hana: \xe3\x81\x82 ok", L"hana: \u3042 ok"},
+        {"C.UTF-8", "bob\xff: hi", L"bob?: hi"},
+    };
+    for (const Case& c : cases) {
+        fixtures::ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok()) << c.locale;
+        addChatMessage(c.line);
+        ASSERT_NE(nullptr, chat());
+        EXPECT_EQ(c.shown, chat()->getLog()->getLines().front()) << c.locale << " " << c.line;
+    }
 }
 
 TEST_F(ChatTest, CommitSendsChatAndEmptyCommitSendsNothing) {

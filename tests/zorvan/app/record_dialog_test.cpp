@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/ScopedLocale.h"
 #include "ovo/Button.h"
 #include "ovo/Dialog.h"
 #include "ovo/Event.h"
@@ -105,9 +106,8 @@ TEST_F(RecordTest, ListsReadableReplaysOnly) {
 // A name that is no valid UTF-8 loses only its bad bytes: the row and the
 // tool tip still show the rest, and good characters stay.
 TEST_F(RecordTest, BadBytesInAPlayerNameDoNotBlankTheRow) {
-    ulk::toWideString("");  // the program's own locale set-up first
-    const std::string before = std::setlocale(LC_CTYPE, nullptr);
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    fixtures::ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
     writeRecord("1.dat", 101, 1, 2, 58, "al\xFF" "ice\xC3\xA9\xE3\x81", 60);
     RecordDialog* dialog = open();
     ASSERT_NE(nullptr, dialog);
@@ -116,7 +116,6 @@ TEST_F(RecordTest, BadBytesInAPlayerNameDoNotBlankTheRow) {
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(L"al?ice\u00E9?? normal team fortress", item->getText());
     EXPECT_EQ(0u, item->getToolTipText().find(L"name: al?ice\u00E9??\nmode: normal"));
-    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(RecordTest, RecordsComeOldestFirst) {

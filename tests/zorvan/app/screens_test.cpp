@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/ScopedLocale.h"
 #include "ovo/App.h"
 #include "ovo/Button.h"
 #include "ovo/Dialog.h"
@@ -135,6 +136,9 @@ class ReplayErrorTest : public TitleTest, public ::testing::WithParamInterface<i
 
 TEST_P(ReplayErrorTest, BadReplayLeavesTheTitleWithAnErrorDialog) {
     namespace fs = std::filesystem;
+    // The messages are Japanese: a character set that holds them.
+    fixtures::ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
     const fs::path dir = fs::temp_directory_path() / ("zorvan_replay_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     GameSettings settings;

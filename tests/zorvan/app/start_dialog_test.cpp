@@ -16,6 +16,7 @@
 #include "ovo/EventDispatcher.h"
 #include "ovo/Panel.h"
 #include "ovo/ToolTip.h"
+#include "fixtures/ScopedLocale.h"
 #include "ulk/HTTPRequest.h"
 #include "zorvan/app/Screens.h"
 #include "zorvan/app/ServerListItem.h"
@@ -345,6 +346,26 @@ TEST(ServerLineTest, AddressPortNameAndAnOptionalComment) {
     // An address longer than 31 bytes does not fit its field.
     EXPECT_FALSE(parseServerLine("'" + std::string(40, '1') + "', 1, 'x'", s));
 
+    // Bytes that are no character of the user's set show as '?'; the rest
+    // of the row stays.
+    struct Shown {
+        const char* locale;
+        const char* name;
+        const char* comment;
+        const wchar_t* row;
+    };
+    const Shown shown[] = {
+        {"C.UTF-8", "%e3%81%82%41", "", L"\u3042A"},
+        {"C", "%e3%81%82%41", "", L"???A"},
+        {"C.UTF-8", "%ff%41", "\xe3\x81 x", L"?A: ?? x"},
+        {"C", "%41", "horde", L"A: horde"},
+    };
+    for (const Shown& c : shown) {
+        fixtures::ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok()) << c.locale;
+        EXPECT_EQ(c.row, ServerListItem("10.0.0.1", 1, c.name, c.comment).getText()) << c.locale << " " << c.name;
+    }
+
     ServerListItem row("10.0.0.1", 10040, "%61%62%63", "horde+stage1");
     EXPECT_EQ(L"abc: horde+stage1", row.getText());
     EXPECT_EQ("10.0.0.1", row.getAddress());
@@ -384,6 +405,8 @@ protected:
 };
 
 TEST_F(ServerListTest, RowsShowDecodedNamesAndSelectingOneFillsAddressAndPort) {
+    fixtures::ScopedLocale locale("C.UTF-8");
+    ASSERT_TRUE(locale.ok());
     const uint16_t closed = apptest::findFreePort();
     list.setBody("'127.0.0.1', " + std::to_string(closed) + ", '%61%62%63', 'horde+stage1'\r\n" +
                  "'10.1.2.3', 10041, '%e3%81%82%41'\n" +
