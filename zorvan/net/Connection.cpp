@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include <boost/asio/connect.hpp>
 
@@ -18,7 +20,46 @@ namespace zorvan {
 
 namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
+
+// An endpoint as bytes: family, address and port.
+std::string endpointKey(const sockaddr_storage& a) {
+    if (a.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+        return std::string("4") + std::string(reinterpret_cast<const char*>(&v4.sin_addr), sizeof(v4.sin_addr)) +
+               std::string(reinterpret_cast<const char*>(&v4.sin_port), sizeof(v4.sin_port));
+    }
+    if (a.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+        return std::string("6") + std::string(reinterpret_cast<const char*>(&v6.sin6_addr), sizeof(v6.sin6_addr)) +
+               std::string(reinterpret_cast<const char*>(&v6.sin6_port), sizeof(v6.sin6_port));
+    }
+    return std::string();
 }
+
+// "local endpoint, remote endpoint" of a socket; empty when either is unknown.
+std::string socketKey(int fd, bool fromPeer) {
+    sockaddr_storage local{}, remote{};
+    socklen_t n = sizeof(local), m = sizeof(remote);
+    if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &m) != 0)
+        return std::string();
+    const std::string l = endpointKey(local), r = endpointKey(remote);
+    if (l.empty() || r.empty()) return std::string();
+    // Seen from the other end, the two swap places.
+    return fromPeer ? r + "|" + l : l + "|" + r;
+}
+
+// The connections this process opened, by their endpoints.
+std::mutex& ownLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::multiset<std::string>& ownConnections() {
+    static std::multiset<std::string> keys;
+    return keys;
+}
+
+}  // namespace
 
 Connection::Connection(boost::asio::ip::tcp::socket&& socket)
     : fd_(-1), shut_(false), timeoutMs_(-1), writeTimeoutMs_(-1), buffer_(kBufferBytes), begin_(0), end_(0), consumed_(0),
@@ -34,6 +75,11 @@ Connection::Connection(boost::asio::ip::tcp::socket&& socket)
 }
 
 Connection::~Connection() {
+    if (!ownKey_.empty()) {
+        std::lock_guard<std::mutex> guard(ownLock());
+        auto it = ownConnections().find(ownKey_);
+        if (it != ownConnections().end()) ownConnections().erase(it);
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -48,7 +94,20 @@ std::shared_ptr<Connection> Connection::open(const std::string& address, const s
     if (ec) return nullptr;
     auto connection = std::make_shared<Connection>(std::move(socket));
     if (connection->fd_ < 0) return nullptr;
+    const std::string key = socketKey(connection->fd_, false);
+    if (!key.empty()) {
+        std::lock_guard<std::mutex> guard(ownLock());
+        ownConnections().insert(key);
+        connection->ownKey_ = key;
+    }
     return connection;
+}
+
+bool Connection::isFromThisProcess() const {
+    const std::string key = socketKey(fd_, true);
+    if (key.empty()) return false;
+    std::lock_guard<std::mutex> guard(ownLock());
+    return ownConnections().count(key) != 0;
 }
 
 void Connection::writeAll(const void* data, std::size_t n) {

@@ -44,6 +44,9 @@ public:
     // The kernel's smoothed round time of the connection, in milliseconds
     // rounded up; -1 when unknown.
     int32_t getRoundTimeMs() const;
+    // True when the other end is a connection this process opened (open()),
+    // still alive: the host's own client, seen from its server.
+    bool isFromThisProcess() const;
 
     // Every byte, or NetworkError with the connection's error.
     void writeAll(const void* data, std::size_t n);
@@ -77,6 +80,8 @@ private:
     bool fill();
 
     int fd_;
+    // Its endpoints when open() made it: listed as this process's own.
+    std::string ownKey_;
     std::atomic<bool> shut_;
     int32_t timeoutMs_;
     int32_t writeTimeoutMs_;

@@ -525,7 +525,9 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
     connection->setReadTimeout(kLazyMs * 10);
     const int32_t t = measureResponseTime(*connection);
     if (t < 0) return;
-    if (t >= kLazyMs) {
+    // The host's own client shares the host's process: a slow round there
+    // is a busy machine, not a lazy network.
+    if (t >= kLazyMs && !connection->isFromThisProcess()) {
         reject(*connection, "network too lazy");
         return;
     }

@@ -1,10 +1,13 @@
 // The input server on 127.0.0.1 (a free port each time), watched through
 // hand-written peers.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Bytes.h"
@@ -195,6 +198,56 @@ TEST_F(InputServerTest, NewcomerIsRefusedWhenTheHostNeverAnswers) {
     EXPECT_EQ("network too lazy", refusal);
     EXPECT_EQ(2u, seen.back().getSender());  // and is taken back
     EXPECT_EQ(1u, server->getClientCount());
+}
+
+// The newcomer's handshake with its answer to the round-time probe held
+// back: what the server replies (the refusal's text, or "accepted").
+std::string slowEntry(uint16_t port, int answerAfterMs) {
+    RawPeer peer(port);
+    if (!peer.isOpen()) return "no connection";
+    try {
+        peer.send({NMessage::makeEntry("slow", 0, ulk::vector4(), 0)});
+        peer.read();
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs));
+        peer.send({});
+        for (const NMessage& m : peer.read()) {
+            if (isType(m, NMessage::REJECT)) return m.getText();
+            if (isType(m, NMessage::ACCEPT)) return "accepted";
+        }
+        return "no answer";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The same from a process of its own, as another machine's client would be.
+std::string slowEntryFromAnotherProcess(uint16_t port, int answerAfterMs) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string answer = slowEntry(port, answerAfterMs);
+        const ssize_t written = write(fds[1], answer.data(), answer.size());
+        _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string answer;
+    char buffer[128];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return answer;
+}
+
+// A slow round is refused from other machines' clients; the host's own
+// client, in the server's own process, is admitted however busy the
+// machine is.
+TEST_F(InputServerTest, SlowRoundIsRefusedExceptFromTheHostsOwnClient) {
+    const int slow = InputServer::kLazyMs + 50;
+    EXPECT_EQ("network too lazy", slowEntryFromAnotherProcess(port, slow));
+    EXPECT_EQ("accepted", slowEntry(port, slow));
 }
 
 TEST_F(InputServerTest, NinthPlayerIsRefused) {
