@@ -19,9 +19,20 @@ function(zorvan_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN} zorvan_third_party)
 endfunction()
 
+# Tests that start several game processes and give each a share of the
+# runner's CPUs themselves: they run on the runner's whole set, with more time.
+set(ZORVAN_MULTI_PROCESS_TESTS zorvan_net/lockstep_process_test zorvan_app/network_play_gl_test)
+
 # zorvan_tests(DIR LIB): one test program per *_test.cpp under tests/DIR.
 # A file named *_gl_test.cpp needs a display and gets the label "display".
+# Each test runs through zorvan_cpu_slot on two CPUs of the runner's set,
+# the next test on the next two: each pins its main thread to the first CPU
+# of its set, and a parallel run must not put them all on one CPU.
 function(zorvan_tests dir lib)
+  if(NOT TARGET zorvan_cpu_slot)
+    add_executable(zorvan_cpu_slot ${CMAKE_SOURCE_DIR}/tests/fixtures/cpu_slot.cpp)
+    set_target_properties(zorvan_cpu_slot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   string(REPLACE "/" "_" prefix "${dir}")
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/support/*.cpp)
@@ -31,13 +42,25 @@ function(zorvan_tests dir lib)
     add_executable(${target} ${src} ${support})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
-    add_test(NAME ${prefix}/${stem} COMMAND ${target})
+    get_property(slot GLOBAL PROPERTY ZORVAN_TEST_SLOT)
+    if(NOT slot)
+      set(slot 0)
+    endif()
+    math(EXPR next "${slot} + 1")
+    set_property(GLOBAL PROPERTY ZORVAN_TEST_SLOT ${next})
+    set(width 2)
+    set(timeout 600)
+    if("${prefix}/${stem}" IN_LIST ZORVAN_MULTI_PROCESS_TESTS)
+      set(width 0)
+      set(timeout 1800)
+    endif()
+    add_test(NAME ${prefix}/${stem} COMMAND zorvan_cpu_slot ${slot} ${width} $<TARGET_FILE:${target}>)
     set_tests_properties(${prefix}/${stem} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
       # retry it) rather than fall back to a text-mode video driver.
       ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 600)
+      TIMEOUT ${timeout})
     if(stem MATCHES "_gl_test$")
       set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)
       # Sanitizer builds keep X and Mesa loaded to the leak check at exit,

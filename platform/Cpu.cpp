@@ -12,7 +12,11 @@ struct CpuSet {
     size_t bytes = 0;
     std::vector<int> cpus;
 
-    CpuSet() {
+    CpuSet() { read(); }
+    ~CpuSet() {
+        if (set) CPU_FREE(set);
+    }
+    void read() {
         // The kernel refuses a mask smaller than its own: grow until it fits.
         for (int n = CPU_SETSIZE; n <= (1 << 20); n *= 2) {
             cpu_set_t* s = CPU_ALLOC(n);
@@ -30,13 +34,17 @@ struct CpuSet {
             if (errno != EINVAL) return;
         }
     }
-    ~CpuSet() {
+    void reread() {
         if (set) CPU_FREE(set);
+        set = nullptr;
+        bytes = 0;
+        cpus.clear();
+        read();
     }
 };
 
-const CpuSet& original() {
-    static const CpuSet set;
+CpuSet& original() {
+    static CpuSet set;
     return set;
 }
 
@@ -62,6 +70,8 @@ void pinThread(pthread_t thread, int processor) {
 }
 
 void pinCurrentThread(int processor) { pinThread(pthread_self(), processor); }
+
+void rereadCpuSet() { original().reread(); }
 
 void restoreThreadAffinity() {
     const CpuSet& o = original();

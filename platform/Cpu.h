@@ -20,6 +20,11 @@ const std::vector<int>& cpuList();
 void pinThread(pthread_t thread, int processor);
 void pinCurrentThread(int processor);
 
+// Takes the calling thread's present CPU set as the original set from now
+// on. For tests: a forked process given a set of its own calls it before
+// any thread is started or pinned.
+void rereadCpuSet();
+
 // Gives the calling thread the process's original CPU set again. Linux threads
 // inherit their creator's affinity, and the main thread is pinned to one CPU
 // once the scheduler exists, so every thread that is not a scheduler worker

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/CpuShare.h"
 #include "ovo/Button.h"
 #include "ovo/Edit.h"
 #include "ovo/EventDispatcher.h"
@@ -265,11 +266,17 @@ private:
             }
         }
     }
+    // Gives up only when the match has not moved on for `seconds`: a busy
+    // machine (or a sanitizer build) is slow, not stuck.
     template <typename Test>
-    // Generous: sanitizer builds step far slower.
     bool until(Test done, int seconds = 120) {
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        auto end = Clock::now() + std::chrono::seconds(seconds);
+        int32_t seen = matchFrame();
         while (!done()) {
+            if (matchFrame() != seen) {
+                seen = matchFrame();
+                end = Clock::now() + std::chrono::seconds(seconds);
+            }
             if (Clock::now() > end) return false;
             frame();
         }
@@ -340,7 +347,7 @@ private:
         if (!until([this] { return matchFrame() >= kEndAt; })) return fail("stalled before the end");
         report_ << "waited=" << *waited_ << "\n";
         // Stepping stops here; the others still need what was sent.
-        const auto end = Clock::now() + std::chrono::seconds(120);
+        const auto end = Clock::now() + std::chrono::seconds(600);
         while (!fs::exists(plan_.sync + "/late.done") && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return 0;
@@ -364,7 +371,8 @@ private:
     }
 
     int playLate(StartDialog* dialog) {
-        const auto end = Clock::now() + std::chrono::seconds(120);
+        // The host lets it in at its frame kJoinAt, however long that takes.
+        const auto end = Clock::now() + std::chrono::seconds(600);
         while (!fs::exists(plan_.sync + "/join")) {
             if (Clock::now() > end) return fail("never told to join");
             frame();
@@ -387,13 +395,15 @@ private:
     const bool* waited_ = nullptr;
 };
 
-pid_t startPeer(const Plan& plan) {
+// Peer `index` of `count`, on a share of the test's CPUs of its own.
+pid_t startPeer(const Plan& plan, int index, int count) {
     fs::create_directories(plan.dir);
     fs::create_directory_symlink(fs::current_path() / "resource", fs::path(plan.dir) / "resource");
     std::ofstream(plan.dir + "/config") << "port=" << plan.ownPort << "\nscorename=" << plan.name
                                         << "\nshader=0\nsimplebg=1\nthread=2\nvsync=0\n";
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    fixtures::takeCpuShare(index, count);
     int code = 1;
     try {
         fs::current_path(plan.dir);
@@ -478,11 +488,12 @@ protected:
         };
         std::vector<pid_t> pids;
         for (const Plan& p : plans) {
-            pids.push_back(startPeer(p));
+            pids.push_back(startPeer(p, static_cast<int>(pids.size()), static_cast<int>(plans.size())));
             // One window at a time: Xvfb drops connections made all at once.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
-        const auto limit = Clock::now() + std::chrono::seconds(420);
+        // A last resort: each peer gives up itself when its match stops.
+        const auto limit = Clock::now() + std::chrono::seconds(1500);
         for (size_t i = 0; i < plans.size(); ++i) run->codes[plans[i].role] = waitPeer(pids[i], limit);
         for (const Plan& p : plans) {
             run->reports[p.role] = readReport(p.dir + "/report.txt");

@@ -240,9 +240,9 @@ TEST_P(HostileTest, HonestMachinesKeepSteppingAndAgreeing) {
     sc.machines[0].paced = true;
     lockstep::Run run;
     lockstep::startRun(sc, run);
-    nettest::Deadline d(lockstep::kSanitized ? 120000 : 30000);
-    while (run.board->frame[0].load() < 30 && !d.passed()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(d.passed()) << "the match never started";
+    while (run.board->frame[0].load() < 30 && !lockstep::quiet(sc, *run.board))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(run.board->frame[0].load(), 30) << "the match never started";
     misbehave(GetParam(), static_cast<uint16_t>(run.board->port.load()));
     expectAgreement(sc, run);
     const int64_t peak = run.board->hostPeakKB.load();

@@ -46,6 +46,7 @@
 #include "zorvan/net/Protocol.h"
 #include "zorvan/rule/HordeBackground.h"
 #include "zorvan/rule/HordeRule.h"
+#include "fixtures/CpuShare.h"
 #include "LookOnlyMask.h"
 
 namespace lockstep {
@@ -89,7 +90,9 @@ struct Scenario {
     int delay = 5;
     int lockFromFrame = 0;   // no lock-on button before this frame
     int silentTimeoutMs = zorvan::InputServer::kSilentTimeoutMs;
-    int deadlineMs = kSanitized ? 400000 : 90000;
+    // A run fails when no machine has moved on for this long: a busy machine
+    // is slow, not stuck.
+    int quietLimitMs = kSanitized ? 400000 : 120000;
 };
 
 // Shared between the test process and every machine (MAP_SHARED).
@@ -100,6 +103,7 @@ struct Board {
     std::atomic<int32_t> status[kMaxMachines];      // 0 running, 1 done, 2 failed
     std::atomic<int32_t> release;                   // set when every machine is done
     std::atomic<int32_t> pendingJoin;               // the host sees a joiner pending
+    std::atomic<int64_t> progressMs;                // when a machine last moved on
     std::atomic<int64_t> hostPeakKB;
     std::atomic<int64_t> joinMs[kMaxMachines];      // connect() duration of a joiner
     std::atomic<int64_t> longestGapUs[kMaxMachines];  // longest time between two frames
@@ -115,6 +119,7 @@ inline Board* makeBoard() {
     if (p == MAP_FAILED) return nullptr;
     std::memset(p, 0, sizeof(Board));
     Board* b = static_cast<Board*>(p);
+    b->progressMs = nowMs();
     for (int i = 0; i < kMaxMachines; ++i) {
         b->frame[i] = -1;
         b->firstFrame[i] = -1;
@@ -122,6 +127,9 @@ inline Board* makeBoard() {
     return b;
 }
 inline void freeBoard(Board* b) { munmap(b, sizeof(Board)); }
+
+// True when no machine has moved on for the scenario's quiet limit.
+inline bool quiet(const Scenario& sc, const Board& b) { return nowMs() - b.progressMs.load() > sc.quietLimitMs; }
 
 inline int64_t peakKB() {
     std::ifstream in("/proc/self/status");
@@ -305,8 +313,8 @@ inline void fail(Board& board, int index, const std::string& text) {
 inline int runMachine(const Scenario& sc, int index, Board& board) {
     using namespace zorvan;
     const MachineSpec& spec = sc.machines[static_cast<size_t>(index)];
-    const int64_t deadline = nowMs() + sc.deadlineMs;
-    auto overdue = [&] { return nowMs() > deadline; };
+    auto overdue = [&] { return quiet(sc, board); };
+    auto progress = [&] { board.progressMs = nowMs(); };
     try {
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
@@ -317,6 +325,7 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             server->start();
             setInputServer(server);
             board.port = server->getPort();
+            progress();
         }
         while (board.port.load() == 0) {
             if (overdue()) throw std::runtime_error("no port");
@@ -333,12 +342,17 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
         const int64_t c0 = nowUs();
         client->connect("127.0.0.1", std::to_string(board.port.load()));
         board.joinMs[index] = (nowUs() - c0) / 1000;
+        progress();
         client->start();
         if (index == 0) {
             size_t lobby = 0;
             for (const MachineSpec& m : sc.machines)
                 if (m.joinAtHostFrame < 0) ++lobby;
-            while (client->getSessionCount() < lobby) {
+            for (size_t seen = 0; client->getSessionCount() < lobby;) {
+                if (client->getSessionCount() != seen) {
+                    seen = client->getSessionCount();
+                    progress();
+                }
                 if (overdue()) throw std::runtime_error("lobby incomplete");
                 client->beginFrame();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -355,6 +369,7 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             client->beginFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        progress();
         Game& game = *services.game;
         bool stalled = false;
         bool delaySent = false;
@@ -397,6 +412,7 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
                 board.inputDigest[index][f] = input;
             }
             board.frame[index] = f;
+            progress();
             if (spec.paced) {
                 const int64_t due = start + static_cast<int64_t>(f) * 16667;
                 const int64_t wait = due - nowUs();
@@ -441,6 +457,7 @@ inline void startRun(const Scenario& sc, Run& run) {
         std::fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
+            fixtures::takeCpuShare(static_cast<int>(i), static_cast<int>(sc.machines.size()));
             const int code = runMachine(sc, static_cast<int>(i), *run.board);
             std::fflush(nullptr);
             _exit(code);
@@ -449,15 +466,15 @@ inline void startRun(const Scenario& sc, Run& run) {
     }
 }
 
-// Waits until every machine is done or failed (or the deadline), releases
-// them and reaps them. False when one had to be killed.
+// Waits until every machine is done or failed (or none has moved on for the
+// quiet limit), releases them and reaps them. False when one had to be killed.
 inline bool finishRun(const Scenario& sc, Run& run) {
-    const int64_t deadline = nowMs() + sc.deadlineMs + 5000;
+    auto overdue = [&](int64_t margin) { return nowMs() - run.board->progressMs.load() > sc.quietLimitMs + margin; };
     // A machine that ended without saying so (a sanitizer report, a crash)
     // is reaped here rather than waited for until the deadline.
     std::vector<int> reaped(run.pids.size(), -1);
     bool allDone = false;
-    while (!allDone && nowMs() < deadline) {
+    while (!allDone && !overdue(5000)) {
         allDone = true;
         for (size_t i = 0; i < run.pids.size(); ++i) {
             if (run.board->status[i].load() != 0 || reaped[i] != -1) continue;
@@ -478,7 +495,7 @@ inline bool finishRun(const Scenario& sc, Run& run) {
         for (; reaped[i] == -1;) {
             const pid_t r = waitpid(run.pids[i], &status, WNOHANG);
             if (r == run.pids[i]) break;
-            if (nowMs() > deadline + 10000) {
+            if (overdue(15000)) {
                 kill(run.pids[i], SIGKILL);
                 waitpid(run.pids[i], &status, 0);
                 clean = false;
