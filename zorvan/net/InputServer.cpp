@@ -342,6 +342,16 @@ void InputServer::Admission::cancel() {
     if (connection_) connection_->shutdown();
 }
 
+bool InputServer::Admission::isSilent() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return connection_ && connection_->getBytesReceived() == 0;
+}
+
+void InputServer::Admission::evict() {
+    evicted_ = true;
+    cancel();
+}
+
 void InputServer::Admission::run() {
     std::shared_ptr<Connection> connection;
     {
@@ -443,14 +453,23 @@ void InputServer::run() {
         if (stop_.load() || !connection->isOpen()) continue;
         const std::string& address = connection->getPeerAddress();
         std::lock_guard<std::mutex> guard(admissionLock_);
-        const size_t fromAddress = static_cast<size_t>(
-            std::count_if(admissions_.begin(), admissions_.end(),
-                          [&](const std::shared_ptr<Admission>& a) { return a->getAddress() == address; }));
-        // Past either bound the connection is closed unread: one address
-        // cannot hold every place.
-        if (admissions_.size() >= kMaxAdmissions || fromAddress >= kMaxAdmissionsPerAddress) {
+        // One address cannot hold every place: at its bound, its oldest
+        // newcomer that has sent nothing makes room, or the connection is
+        // closed unread.
+        std::vector<Admission*> fromAddress;
+        for (const auto& a : admissions_)
+            if (a->getAddress() == address && !a->isEvicted() && !a->isDone()) fromAddress.push_back(a.get());
+        bool room = admissions_.size() < kMaxAdmissions;
+        if (room && fromAddress.size() >= kMaxAdmissionsPerAddress) {
+            auto silent = std::find_if(fromAddress.begin(), fromAddress.end(), [](Admission* a) { return a->isSilent(); });
+            if (silent == fromAddress.end())
+                room = false;
+            else
+                (*silent)->evict();
+        }
+        if (!room || fromAddress.size() >= kMaxAdmissionsPerAddress) {
             if (crowded_.insert(address).second) logPeer("refused " + address + ": too many connections");
-            continue;
+            if (!room) continue;
         }
         auto admission = std::make_shared<Admission>(this, connection);
         admissions_.push_back(admission);

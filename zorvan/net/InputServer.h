@@ -53,7 +53,9 @@ public:
     static constexpr int32_t kSilentTimeoutMs = 5000;
     // Connections whose first batch is being read or answered at once, in
     // all and from one address (a whole party behind one address may join
-    // at once); more are closed unread.
+    // at once). A newcomer from an address at its bound takes the place of
+    // the oldest one from there that has sent nothing yet; without such a
+    // one, and past the whole bound, it is closed unread.
     static constexpr size_t kMaxAdmissions = 32;
     static constexpr size_t kMaxAdmissionsPerAddress = kMaxClients;
     // A newcomer's batches before it is admitted: an ENTRY or a QUERY, then
@@ -291,6 +293,11 @@ public:
     const std::string& getAddress() const { return address_; }
     // Makes a read or write of the admission fail at once.
     void cancel();
+    // Whether the newcomer has sent nothing yet; ends such an admission to
+    // make room for a later one from its address.
+    bool isSilent();
+    void evict();
+    bool isEvicted() const { return evicted_.load(); }
 
 private:
     InputServer* server_;
@@ -298,6 +305,7 @@ private:
     std::shared_ptr<Connection> connection_;
     std::string address_;
     std::atomic<bool> done_;
+    std::atomic<bool> evicted_{false};
 };
 
 // The current server: this machine hosts while it is set.

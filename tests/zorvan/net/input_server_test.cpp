@@ -2,6 +2,8 @@
 // hand-written peers.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -440,34 +442,59 @@ TEST_F(InputServerTest, OnlyTheHostsClientMaySendASnapshot) {
     EXPECT_TRUE(find(seen, NMessage::LEAVE, 2));
 }
 
+// Whether the server has closed its end of the descriptor (within ms).
+bool closedByServer(int fd, int ms = 2000) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, ms) == 1 && ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
 TEST_F(InputServerTest, OneAddressCannotHoldEveryAdmission) {
     testing::internal::CaptureStderr();
+    const size_t cap = InputServer::kMaxAdmissionsPerAddress;
     std::vector<int> held;
-    for (size_t i = 0; i < InputServer::kMaxAdmissionsPerAddress; ++i) {
+    for (size_t i = 0; i < cap; ++i) {
         const int fd = nettest::socketFrom("127.0.0.2", port);
         ASSERT_GE(fd, 0);
         held.push_back(fd);
     }
-    // More from that address are closed unread ...
+    // A newcomer from that address takes the place of its oldest silent
+    // one: probes are answered, the held connections go, oldest first.
     for (int i = 0; i < 3; ++i) {
-        RawPeer more(port, "127.0.0.2");
-        ASSERT_TRUE(more.isOpen());
-        EXPECT_ANY_THROW({
-            more.send({NMessage::makeQuery("version")});
-            more.read();
-        });
+        RawPeer probe(port, "127.0.0.2");
+        probe.send({NMessage::makeQuery("version")});
+        const MessageList answer = probe.read();
+        ASSERT_EQ(1u, answer.size());
+        EXPECT_EQ("zorvan 104", answer[0].getText());
+        EXPECT_TRUE(closedByServer(held[static_cast<size_t>(i)])) << i;
+        // The address holds its bound again.
+        held.push_back(nettest::socketFrom("127.0.0.2", port));
+        ASSERT_GE(held.back(), 0);
     }
-    // ... while others are answered and admitted.
+    EXPECT_FALSE(closedByServer(held[3], 50));
+    // Newcomers that have all begun their handshake keep their places: one
+    // more from the address is closed unread.
+    std::vector<std::unique_ptr<RawPeer>> slow;
+    for (size_t i = 0; i < cap; ++i) {
+        slow.emplace_back(new RawPeer(port, "127.0.0.4"));
+        slow.back()->sendBytes(Bytes() << raw("zorv"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawPeer more(port, "127.0.0.4");
+    EXPECT_ANY_THROW({
+        more.send({NMessage::makeQuery("version")});
+        more.read();
+    });
+    // Others are answered and admitted meanwhile.
     RawPeer probe(port, "127.0.0.3");
     probe.send({NMessage::makeQuery("version")});
-    const MessageList answer = probe.read();
-    ASSERT_EQ(1u, answer.size());
-    EXPECT_EQ("zorvan 104", answer[0].getText());
+    EXPECT_EQ(1u, probe.read().size());
     RawPeer player(port);
     EXPECT_TRUE(find(player.enter("player"), NMessage::ACCEPT, 1));
     for (int fd : held) ::close(fd);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(1, logLines(log, "refused 127.0.0.2: too many connections")) << log;
+    EXPECT_EQ(1, logLines(log, "refused 127.0.0.4: too many connections")) << log;
 }
 
 TEST_F(InputServerTest, ParticipantWhoseWordsKeepTheHostWaitingLeavesThenDisconnects) {

@@ -195,7 +195,11 @@ void misbehaveAsBefore(const std::string& what, uint16_t port) {
     if (what == "NeverReads") {
         // Heartbeats, never a read.
         while (lockstep::nowMs() < until) {
-            peer.send(MessageList());
+            try {
+                peer.send(MessageList());
+            } catch (const std::exception&) {
+                break;  // cut off
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return;
@@ -317,9 +321,9 @@ int64_t misbehave(const std::string& what, uint16_t port, const lockstep::Board&
             if (fd >= 0) held.push_back(fd);
         }
         EXPECT_EQ(1000u, held.size());
-        // Version probes from any other address are answered meanwhile;
-        // the crowded address gets no more.
-        for (const char* from : {"127.0.0.1", "127.0.0.3"}) {
+        // Version probes are answered meanwhile, from the crowded address
+        // too (they take the places of its silent connections).
+        for (const char* from : {"127.0.0.1", "127.0.0.3", "127.0.0.2"}) {
             SCOPED_TRACE(from);
             RawPeer probe(port, from);
             probe.send(MessageList{NMessage::makeQuery("version")});
@@ -330,11 +334,6 @@ int64_t misbehave(const std::string& what, uint16_t port, const lockstep::Board&
                 EXPECT_EQ("zorvan 104", answer[0].getText());
             }
         }
-        RawPeer crowded(port, "127.0.0.2");
-        EXPECT_ANY_THROW({
-            crowded.send(MessageList{NMessage::makeQuery("version")});
-            crowded.read();
-        });
         // Held until the joiner (the last machine) is in, or gave up.
         const size_t joiner = honest - 1;
         while (lockstep::nowMs() < until && b.firstFrame[joiner].load() < 0 && b.status[joiner].load() == 0)
