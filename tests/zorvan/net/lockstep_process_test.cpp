@@ -268,7 +268,9 @@ int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool wo
         peer.send({NMessage::makeNotice("state restored")});
         int64_t sent = 0;
         while (lockstep::nowMs() < until && !honestDone(b, honest)) {
-            MessageList batch = extra ? extra() : MessageList();
+            // It misbehaves once it plays on every machine.
+            const bool playing = entry >= 0 && b.frame[0].load() >= entry + 10;
+            MessageList batch = extra && playing ? extra() : MessageList();
             if (words && entry >= 0) {
                 // The match's delay ahead of the host, as a client is.
                 const int64_t due = b.frame[0].load() - entry + 5;
@@ -428,7 +430,7 @@ TEST_P(HostileTest, HonestMachinesKeepSteppingAndAgreeing) {
     for (size_t i = 0; i < sc.machines.size(); ++i) {
         SCOPED_TRACE("machine " + std::to_string(i));
         const int64_t span = b.spanUs[i].load();
-        const double fps = span > 0 ? (b.frame[i].load() - 30) * 1e6 / static_cast<double>(span) : 0;
+        const double fps = span > 0 ? (b.frame[i].load() - b.spanFrom[i].load()) * 1e6 / static_cast<double>(span) : 0;
         std::printf("machine %zu: %.1f frames/s, longest gap %lld ms, peak %lld KiB, shown %d chat lines, %d pauses, "
                     "%d resumes\n",
                     i, fps, static_cast<long long>(b.longestGapUs[i].load() / 1000),
@@ -439,7 +441,6 @@ TEST_P(HostileTest, HonestMachinesKeepSteppingAndAgreeing) {
             EXPECT_LE(b.pauses[i].load() + b.resumes[i].load(), c.maxShown);
         }
         if (c.keepsPace && !lockstep::kSanitized) {
-            // A joiner counts from its own first frames.
             if (span > 0 && !busy) {
                 EXPECT_GE(fps, 50.0);
             }

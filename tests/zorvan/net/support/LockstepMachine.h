@@ -111,12 +111,13 @@ struct Board {
     char error[kMaxMachines][160];
     // What each machine was told to show: chat lines, pause panels opened,
     // pause timers restarted; its peak resident set; and how long it took
-    // from its frame 30 to its last.
+    // from its frame 30 (a joiner: its first) to its last.
     std::atomic<int32_t> chats[kMaxMachines];
     std::atomic<int32_t> pauses[kMaxMachines];
     std::atomic<int32_t> resumes[kMaxMachines];
     std::atomic<int64_t> peakKB[kMaxMachines];
     std::atomic<int64_t> spanUs[kMaxMachines];
+    std::atomic<int32_t> spanFrom[kMaxMachines];
 };
 
 inline Board* makeBoard() {
@@ -411,7 +412,10 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             if (lastFrameUs && game.getFrame() > 30) longest = std::max(longest, t - lastFrameUs);
             lastFrameUs = t;
             const int32_t f = game.getFrame();
-            if (f == 30) at30 = t;
+            if (!at30 && f >= 30) {
+                at30 = t;
+                board.spanFrom[index] = f;
+            }
             if (at30) board.spanUs[index] = t - at30;
             if (board.firstFrame[index].load() < 0) board.firstFrame[index] = f;
             if (f < kMaxFrames) {
