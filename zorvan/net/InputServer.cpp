@@ -788,7 +788,7 @@ void InputServer::cutLaggards(int32_t frame, int64_t now) {
         lastFrame_ = frame;
         frameAt_[static_cast<size_t>(frame % kFrameHistory)] = clock;
     }
-    for (int32_t f = std::max(lastFrame_ + 1, frame - kFrameHistory + 1); f <= frame; ++f)
+    for (int64_t f = std::max<int64_t>(static_cast<int64_t>(lastFrame_) + 1, static_cast<int64_t>(frame) - kFrameHistory + 1); f <= frame; ++f)
         frameAt_[static_cast<size_t>(f % kFrameHistory)] = clock;
     lastFrame_ = std::max(lastFrame_, frame);
     const int32_t oldest = std::max(firstFrame_, lastFrame_ - kFrameHistory + 1);
@@ -806,7 +806,7 @@ void InputServer::cutLaggards(int32_t frame, int64_t now) {
         // waiting on it since it reached the next one.
         const int64_t reached = static_cast<int64_t>(c.inputBase) + c.inputCount;
         if (frame <= reached) continue;
-        const int32_t next = std::max(static_cast<int32_t>(reached + 1), oldest);
+        const int64_t next = std::max<int64_t>(reached + 1, oldest);
         if (clock - frameAt_[static_cast<size_t>(next % kFrameHistory)] > limit) c.cut("too far behind");
     }
 }
