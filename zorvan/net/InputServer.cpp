@@ -788,8 +788,8 @@ void InputServer::cutLaggards(int32_t frame, int64_t now) {
         lastFrame_ = frame;
         frameAt_[static_cast<size_t>(frame % kFrameHistory)] = clock;
     }
-    for (int64_t f = std::max<int64_t>(static_cast<int64_t>(lastFrame_) + 1, static_cast<int64_t>(frame) - kFrameHistory + 1); f <= frame; ++f)
-        frameAt_[static_cast<size_t>(f % kFrameHistory)] = clock;
+    const int64_t from = std::max<int64_t>(static_cast<int64_t>(lastFrame_) + 1, static_cast<int64_t>(frame) - kFrameHistory + 1);
+    for (int64_t f = from; f <= frame; ++f) frameAt_[static_cast<size_t>(f % kFrameHistory)] = clock;
     lastFrame_ = std::max(lastFrame_, frame);
     const int32_t oldest = std::max(firstFrame_, lastFrame_ - kFrameHistory + 1);
     const int64_t limit = silentTimeoutMs_.load();
