@@ -529,6 +529,43 @@ TEST_F(InputServerTest, ParticipantWhoseWordsKeepTheHostWaitingLeavesThenDisconn
     EXPECT_EQ(1, logLines(log, "cut SID 2 \"lagger\" (127.0.0.1): too far behind")) << log;
 }
 
+TEST_F(InputServerTest, NobodyFallsBehindWhileAJoinerIsWaitedForButTheJoinerMustRestore) {
+    server->setSilentTimeout(400);
+    RawPeer host(port), lagger(port), late(port);
+    host.enter("host");
+    lagger.enter("lagger");
+    waitForClients(2);
+    server->setHostState(true, 20, 1);
+    Rounds laggerRounds(lagger);
+    // A joiner that takes its snapshot and never says it is restored.
+    std::atomic<bool> stop(false);
+    std::thread joiner([&] {
+        try {
+            late.enter("late");
+            while (!stop.load()) {
+                late.send({});
+                late.read();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const std::exception&) {
+        }
+    });
+    MessageList seen = host.roundsUntil(typeIs(NMessage::QUERY));
+    ulk::bbuffer snapshot;
+    snapshot.write("S", 1);
+    const MessageList rest = host.roundsUntil(
+        [](const NMessage& m) { return isType(m, NMessage::DISCONNECT) && m.getSender() == 2; },
+        {NMessage::makeState(snapshot, 20)});
+    stop = true;
+    joiner.join();
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    // Everyone's match stood while the joiner was waited for: the joiner
+    // goes first, the lagger only after its wait has run on.
+    const NMessage* gone = find(seen, NMessage::DISCONNECT, 3);
+    ASSERT_TRUE(gone);
+    EXPECT_LT(gone, find(seen, NMessage::DISCONNECT, 2));
+}
+
 TEST_F(InputServerTest, StopEndsEveryConnection) {
     RawPeer peer(port);
     peer.enter("ann");
