@@ -247,8 +247,8 @@ bool honestDone(const lockstep::Board& b, size_t honest) {
 // restored and, with `words`, sends one word for each frame the host makes
 // (so the match never waits for it); with every round it sends `extra()`
 // besides. It stops when the server cuts it off, when the honest machines
-// are done or at `until`. Milliseconds from its entry to the cut; -1 when it
-// was never cut.
+// are done or at `until`. Milliseconds from its first misbehaviour (its
+// first `extra`, or its entry) to the cut; -1 when it was never cut.
 int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool words,
                  const std::function<MessageList()>& extra, int64_t until) {
     using nettest::RawPeer;
@@ -262,7 +262,8 @@ int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool wo
             if (m.getType() == NMessage::ENTRY && sid && m.getSender() == sid) entry = m.getEntryFrame();
         }
     };
-    const int64_t t0 = lockstep::nowMs();
+    int64_t t0 = lockstep::nowMs();
+    bool begun = false;
     try {
         look(peer.enter("bad"));
         peer.send({NMessage::makeNotice("state restored")});
@@ -271,6 +272,10 @@ int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool wo
             // It misbehaves once it plays on every machine.
             const bool playing = entry >= 0 && b.frame[0].load() >= entry + 10;
             MessageList batch = extra && playing ? extra() : MessageList();
+            if (!batch.empty() && !begun) {
+                begun = true;
+                t0 = lockstep::nowMs();
+            }
             if (words && entry >= 0) {
                 // The match's delay ahead of the host, as a client is.
                 const int64_t due = b.frame[0].load() - entry + 5;
@@ -383,7 +388,7 @@ struct HostileCase {
     // each peaks below 64 MiB resident (checked when not sanitized).
     bool keepsPace = false;
     int maxShown = -1;       // chat lines, pauses and resumes each honest machine may show; -1: any
-    int cutWithinMs = -1;    // the peer must be cut off this soon after entering; -1: not asked
+    int cutWithinMs = -1;    // the peer must be cut off this soon after it began; -1: not asked
 };
 
 // Frame rates say something only on a machine that has a CPU for every
@@ -448,7 +453,7 @@ TEST_P(HostileTest, HonestMachinesKeepSteppingAndAgreeing) {
         }
     }
     if (c.cutWithinMs >= 0) {
-        std::printf("peer cut off %lld ms after entering\n", static_cast<long long>(cutAfter));
+        std::printf("peer cut off %lld ms after it began\n", static_cast<long long>(cutAfter));
         EXPECT_GE(cutAfter, 0) << "the peer was never cut off";
         EXPECT_LE(cutAfter, c.cutWithinMs + (lockstep::kSanitized ? 10000 : 0));
     }
