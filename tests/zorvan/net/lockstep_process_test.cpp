@@ -248,7 +248,8 @@ bool honestDone(const lockstep::Board& b, size_t honest) {
 // (so the match never waits for it); with every round it sends `extra()`
 // besides. It stops when the server cuts it off, when the honest machines
 // are done or at `until`. Milliseconds from its first misbehaviour (its
-// first `extra`, or its entry) to the cut; -1 when it was never cut.
+// first `extra`; without words, the host's first frame that needs one) to
+// the cut; -1 when it was never cut.
 int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool words,
                  const std::function<MessageList()>& extra, int64_t until) {
     using nettest::RawPeer;
@@ -272,7 +273,8 @@ int64_t takePart(uint16_t port, const lockstep::Board& b, size_t honest, bool wo
             // It misbehaves once it plays on every machine.
             const bool playing = entry >= 0 && b.frame[0].load() >= entry + 10;
             MessageList batch = extra && playing ? extra() : MessageList();
-            if (!batch.empty() && !begun) {
+            const bool wordDue = entry >= 0 && b.frame[0].load() >= entry + 5;
+            if (!begun && (extra ? !batch.empty() : !words && wordDue)) {
                 begun = true;
                 t0 = lockstep::nowMs();
             }
