@@ -1,5 +1,6 @@
 #include "zorvan/net/Connection.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -71,6 +72,16 @@ Connection::Connection(boost::asio::ip::tcp::socket&& socket)
     if (fd_ >= 0) {
         int on = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        sockaddr_storage peer{};
+        socklen_t size = sizeof(peer);
+        char text[INET6_ADDRSTRLEN] = {};
+        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+            if (peer.ss_family == AF_INET)
+                ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, text, sizeof(text));
+            else if (peer.ss_family == AF_INET6)
+                ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, text, sizeof(text));
+        }
+        peerAddress_ = text;
     }
 }
 

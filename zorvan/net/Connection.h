@@ -64,6 +64,9 @@ public:
     uint64_t getBytesReceived() const { return received_.load(); }
     // Why the last read failed.
     const std::string& getErrorText() const { return error_; }
+    // The other end's address ("127.0.0.1"), without the port; empty when
+    // unknown.
+    const std::string& getPeerAddress() const { return peerAddress_; }
 
     bool read(void* buffer, int32_t n) override;
     int32_t tell() override { return static_cast<int32_t>(consumed_); }
@@ -91,6 +94,7 @@ private:
     int64_t consumed_;
     bool failed_;
     std::string error_;
+    std::string peerAddress_;
     std::atomic<uint64_t> sent_{0};
     std::atomic<uint64_t> received_{0};
 };

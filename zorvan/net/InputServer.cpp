@@ -45,6 +45,16 @@ bool isServerOnly(uint32_t type) {
     }
 }
 
+// One line on standard error for each peer the host cuts off or refuses.
+void logPeer(const std::string& text) { std::fprintf(stderr, "input server: %s\n", text.c_str()); }
+
+// A name from a peer, fit for one log line.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    return out;
+}
+
 std::mutex& currentLock() {
     static std::mutex lock;
     return lock;
@@ -94,6 +104,15 @@ void InputServer::Client::close() {
     wake_.signal();
 }
 
+void InputServer::Client::cut(const std::string& reason) {
+    if (!stop_.load() && !cut_.exchange(true)) logPeer("cut " + describe() + ": " + reason);
+    close();
+}
+
+std::string InputServer::Client::describe() const {
+    return "SID " + std::to_string(sid_) + " \"" + printable(name_) + "\" (" + connection_->getPeerAddress() + ")";
+}
+
 void InputServer::Client::post(const NMessage& message) {
     {
         std::lock_guard<std::mutex> guard(sendLock_);
@@ -124,7 +143,7 @@ void InputServer::Client::postBatch(const MessageList& messages) {
         overflow = outgoing_.size() > kMaxOutgoing;
     }
     if (overflow)
-        close();
+        cut("not reading");
     else if (added)
         wake_.signal();
 }
@@ -170,7 +189,10 @@ bool InputServer::Client::waitMessage(NMessage& state, int32_t timeoutMs) {
 }
 
 void InputServer::Client::receive() {
-    receiveMessages(*connection_, scratch_);
+    // Only the host's own client sends a snapshot (asked for by a join):
+    // anyone else's blob is refused at its header.
+    const int32_t host = server_ ? server_->hostSID_.load() : -1;
+    receiveMessages(*connection_, scratch_, kMaxBatchMessages, host < 0 || host == sid_ ? kMaxBlobBytes : 0);
     bool ending = false;
     MessageList kept;
     NMessage state;
@@ -236,6 +258,9 @@ void InputServer::Client::writeLoop() {
             ::poll(&pfd, wake_.getFd() >= 0 ? 1 : 0, 100);
             wake_.clear();
         }
+    } catch (const NetworkError& e) {
+        // A write that waited the whole timeout: the peer does not read.
+        if (std::string(e.what()) == "connection timed out") cut("not reading");
     } catch (const std::exception&) {
     }
     // A failed write ends the connection; the round loop sees it at once.
@@ -253,7 +278,10 @@ void InputServer::Client::run() {
         while (!stop_.load()) {
             const int64_t left = lastRead + silent - nowMs();
             if (!connection_->waitReadable(-1, static_cast<int32_t>(std::max<int64_t>(left, 0)))) {
-                if (nowMs() - lastRead >= silent) break;  // silent: cut off, the next flush tells the others
+                if (nowMs() - lastRead >= silent) {
+                    cut("silent");  // the next flush tells the others
+                    break;
+                }
                 continue;
             }
             if (stop_.load()) break;
@@ -265,8 +293,14 @@ void InputServer::Client::run() {
             const int32_t rtt = connection_->getRoundTimeMs();
             if (rtt >= 0) responseTime_ = rtt;
         }
-    } catch (const std::exception&) {
+    } catch (const NetworkError& e) {
         // Any failure ends this connection; the next flush tells the others.
+        // The connection's own failures are no fault of the peer's.
+        if (connection_->getErrorText().empty()) {
+            const std::string what = e.what();
+            cut(what == "protocol error" ? what : "protocol error (" + what + ")");
+        }
+    } catch (const std::exception&) {
     }
     close();
     writer.join();
@@ -295,6 +329,9 @@ void InputServer::Flusher::run() {
 
 // ---- Admission ----
 
+InputServer::Admission::Admission(InputServer* server, const std::shared_ptr<Connection>& connection)
+    : server_(server), connection_(connection), address_(connection->getPeerAddress()), done_(false) {}
+
 InputServer::Admission::~Admission() {
     cancel();
     join();
@@ -303,6 +340,16 @@ InputServer::Admission::~Admission() {
 void InputServer::Admission::cancel() {
     std::lock_guard<std::mutex> guard(lock_);
     if (connection_) connection_->shutdown();
+}
+
+bool InputServer::Admission::isSilent() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return connection_ && connection_->getBytesReceived() == 0;
+}
+
+void InputServer::Admission::evict() {
+    evicted_ = true;
+    cancel();
 }
 
 void InputServer::Admission::run() {
@@ -330,7 +377,9 @@ InputServer::InputServer() : InputServer(static_cast<uint16_t>(getConfiguredPort
 
 InputServer::InputServer(uint16_t port)
     : stop_(false), delay_(kInitialDelay), sidCounter_(0), port_(port), hostHasGame_(false), hostFrame_(0),
-      hostSID_(-1), stateTimeoutMs_(kStateTimeoutMs), silentTimeoutMs_(kSilentTimeoutMs), flushWanted_(false) {}
+      hostSID_(-1), stateTimeoutMs_(kStateTimeoutMs), silentTimeoutMs_(kSilentTimeoutMs),
+      frameAt_(static_cast<size_t>(kFrameHistory), 0), firstFrame_(-1), lastFrame_(-1), waitStart_(0), waitTotal_(0),
+      flushWanted_(false) {}
 
 InputServer::~InputServer() {
     stop();
@@ -374,6 +423,12 @@ void InputServer::reapAdmissions(bool all) {
                 ++it;
             }
         }
+        // An address with nothing waiting any more is logged afresh.
+        for (auto it = crowded_.begin(); it != crowded_.end();) {
+            const bool busy = std::any_of(admissions_.begin(), admissions_.end(),
+                                          [&](const std::shared_ptr<Admission>& a) { return a->getAddress() == *it; });
+            it = busy ? std::next(it) : crowded_.erase(it);
+        }
     }
     // Joined outside the lock.
     finished.clear();
@@ -396,9 +451,26 @@ void InputServer::run() {
         auto connection = std::make_shared<Connection>(std::move(socket));
         reapAdmissions(false);
         if (stop_.load() || !connection->isOpen()) continue;
+        const std::string& address = connection->getPeerAddress();
         std::lock_guard<std::mutex> guard(admissionLock_);
-        // Past the bound the connection is closed unread.
-        if (admissions_.size() >= kMaxAdmissions) continue;
+        // One address cannot hold every place: at its bound, its oldest
+        // newcomer that has sent nothing makes room, or the connection is
+        // closed unread.
+        std::vector<Admission*> fromAddress;
+        for (const auto& a : admissions_)
+            if (a->getAddress() == address && !a->isEvicted() && !a->isDone()) fromAddress.push_back(a.get());
+        bool room = admissions_.size() < kMaxAdmissions;
+        if (room && fromAddress.size() >= kMaxAdmissionsPerAddress) {
+            auto silent = std::find_if(fromAddress.begin(), fromAddress.end(), [](Admission* a) { return a->isSilent(); });
+            if (silent == fromAddress.end())
+                room = false;
+            else
+                (*silent)->evict();
+        }
+        if (!room || fromAddress.size() >= kMaxAdmissionsPerAddress) {
+            if (crowded_.insert(address).second) logPeer("refused " + address + ": too many connections");
+            if (!room) continue;
+        }
         auto admission = std::make_shared<Admission>(this, connection);
         admissions_.push_back(admission);
         admission->start();
@@ -454,7 +526,8 @@ size_t InputServer::getClientCount() {
     return clients_.size();
 }
 
-void InputServer::reject(Connection& connection, const std::string& text) {
+void InputServer::reject(Connection& connection, const std::string& text, bool log) {
+    if (log) logPeer("refused " + connection.getPeerAddress() + ": " + text);
     try {
         sendMessages(MessageList{NMessage::makeReject(text)}, connection);
     } catch (const std::exception&) {
@@ -466,9 +539,15 @@ void InputServer::acceptClient(const std::shared_ptr<Connection>& connection) {
     connection->setWriteTimeout(kHandshakeTimeoutMs);
     MessageList batch;
     try {
-        receiveMessages(*connection, batch);
+        receiveMessages(*connection, batch, kMaxHandshakeMessages, 0);
     } catch (const NetworkError& e) {
-        reject(*connection, e.what());
+        reject(*connection, e.what(), false);
+        // A newcomer that just went away is no news.
+        const std::string& failure = connection->getErrorText();
+        if (failure.empty())
+            logPeer("refused " + connection->getPeerAddress() + ": " + e.what());
+        else if (failure == "connection timed out")
+            logPeer("refused " + connection->getPeerAddress() + ": silent");
         return;
     }
     for (const NMessage& m : batch) {
@@ -494,7 +573,7 @@ int32_t InputServer::measureResponseTime(Connection& connection) {
     MessageList answer;
     try {
         sendMessages(MessageList(), connection);
-        receiveMessages(connection, answer);
+        receiveMessages(connection, answer, kMaxHandshakeMessages, 0);
     } catch (const std::exception&) {
         return -1;
     }
@@ -524,7 +603,10 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
     // holds up only its own admission.
     connection->setReadTimeout(kLazyMs * 10);
     const int32_t t = measureResponseTime(*connection);
-    if (t < 0) return;
+    if (t < 0) {
+        logPeer("refused " + connection->getPeerAddress() + ": silent");
+        return;
+    }
     // The host's own client shares the host's process: a slow round there
     // is a busy machine, not a lazy network.
     if (t >= kLazyMs && !connection->isFromThisProcess()) {
@@ -569,6 +651,7 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
                 NMessage notice = NMessage::makeNotice("new player");
                 notice.setSender(static_cast<uint32_t>(sid));
                 for (auto& c : clients_) c.second->post(notice);
+                beginWaiting(*client, nowMs());
                 // The host takes its snapshot at the QUERY: what was relayed
                 // before it is in the snapshot, what follows reaches the
                 // newcomer, whose queue starts here.
@@ -592,6 +675,7 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
                 // Without the host's snapshot the newcomer cannot play:
                 // refuse it, and let the waiting panels drop it again.
                 clients_.erase(sid);
+                endWaiting(sid, nowMs());
                 pending_.push_back(NMessage::makeDisconnect(static_cast<uint32_t>(sid)));
             } else {
                 // The host went on while the snapshot travelled: the entry
@@ -599,6 +683,8 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
                 const int32_t from = std::max(static_cast<int32_t>(state.getFrame()), hostFrame_.load());
                 const uint32_t frame = static_cast<uint32_t>(from + delay_);
                 client->inputBase = static_cast<int32_t>(frame);
+                // From now on it is its own restoring that everyone waits for.
+                client->waitingSince = nowMs();
                 pending_.push_back(NMessage::makeEntry(entry.getName(), static_cast<uint32_t>(sid), entry.getColor(), frame));
                 pending_.push_back(NMessage::makeJoin(static_cast<uint32_t>(sid), frame));
             }
@@ -619,13 +705,23 @@ void InputServer::join(const NMessage& entry, const std::shared_ptr<Connection>&
     client->start();
 }
 
-bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t frame) {
+bool InputServer::drop(Client& client, int64_t now) {
+    if (!client.excess.take(now)) client.cut("flood");
+    return false;
+}
+
+bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t frame, int64_t now) {
+    // Nothing more from a participant that has been cut off.
+    if (client.isCut()) return false;
     // Until the host's client has said who it is, nobody is singled out.
     const bool fromHost = hostSID_.load() < 0 || client.getSID() == hostSID_.load();
     switch (m.getType()) {
         case NMessage::NOTICE:
             // A participant's only notice: its snapshot is restored.
-            return m.getText() == "state restored";
+            if (m.getText() != "state restored") return false;
+            if (!client.noticeRate.take(now)) return drop(client, now);
+            endWaiting(client.getSID(), now);
+            return true;
         case NMessage::START: {
             // The host starts the match, once, before it runs.
             if (!fromHost || game) return false;
@@ -638,9 +734,26 @@ bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t fr
             // machine wait for words not yet made.
             return fromHost && m.getValue() >= 1 && m.getValue() <= static_cast<uint32_t>(kMaxInputDelay);
         case NMessage::PAUSE:
-        case NMessage::RESUME:
+        case NMessage::RESUME: {
+            if (!client.pauseRate.take(now)) return drop(client, now);
+            if (!game) return true;
             // A frame no machine has come near would stay queued everywhere.
-            return !game || static_cast<int64_t>(m.getFrame()) <= static_cast<int64_t>(frame) + delay_ + kInputSlack;
+            if (static_cast<int64_t>(m.getFrame()) > static_cast<int64_t>(frame) + delay_ + kInputSlack)
+                return drop(client, now);
+            // Every machine keeps one until its frame: only a few of each
+            // participant's may be waiting at once.
+            const int64_t at = static_cast<int64_t>(m.getFrame()) + (m.getType() == NMessage::PAUSE ? delay_ : 0);
+            auto& ahead = client.ahead;
+            ahead.erase(std::remove_if(ahead.begin(), ahead.end(), [&](uint32_t f) { return f <= static_cast<uint32_t>(frame); }),
+                        ahead.end());
+            if (at > frame) {
+                if (ahead.size() >= kMaxQueuedAhead) return drop(client, now);
+                ahead.push_back(static_cast<uint32_t>(at));
+            }
+            return true;
+        }
+        case NMessage::CHAT:
+            return client.chatRate.take(now) || drop(client, now);
         case NMessage::INPUT: {
             // One word per frame: a participant is at most its delay ahead
             // of the host; beyond that the words are dropped, and a peer
@@ -650,7 +763,7 @@ bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t fr
                 ++client.inputCount;
                 return true;
             }
-            if (++client.inputDropped > kMaxInputDelay) client.close();
+            if (++client.inputDropped > kMaxInputDelay) client.cut("flood");
             return false;
         }
         default:
@@ -658,17 +771,64 @@ bool InputServer::admit(Client& client, const NMessage& m, bool game, int32_t fr
     }
 }
 
+void InputServer::beginWaiting(Client& joiner, int64_t now) {
+    if (waiting_.empty()) waitStart_ = now;
+    waiting_.insert(joiner.getSID());
+    joiner.waitingSince = 0;
+}
+
+void InputServer::endWaiting(int32_t sid, int64_t now) {
+    if (!waiting_.erase(sid) || !waiting_.empty()) return;
+    waitTotal_ += now - waitStart_;
+}
+
+void InputServer::cutLaggards(int32_t frame, int64_t now) {
+    // The clock of the match: it stands while a joiner is waited for.
+    const int64_t clock = (waiting_.empty() ? now : waitStart_) - waitTotal_;
+    if (lastFrame_ < 0 || frame < lastFrame_) {
+        firstFrame_ = frame;
+        lastFrame_ = frame;
+        frameAt_[static_cast<size_t>(frame % kFrameHistory)] = clock;
+    }
+    const int64_t from = std::max<int64_t>(static_cast<int64_t>(lastFrame_) + 1, static_cast<int64_t>(frame) - kFrameHistory + 1);
+    for (int64_t f = from; f <= frame; ++f) frameAt_[static_cast<size_t>(f % kFrameHistory)] = clock;
+    lastFrame_ = std::max(lastFrame_, frame);
+    const int32_t oldest = std::max(firstFrame_, lastFrame_ - kFrameHistory + 1);
+    const int64_t limit = silentTimeoutMs_.load();
+    for (auto& entry : clients_) {
+        Client& c = *entry.second;
+        // The host's own client makes the frames it would wait for.
+        if (entry.first == hostSID_.load() || c.isCut() || c.isClosed()) continue;
+        if (waiting_.count(entry.first)) {
+            // A joiner that holds everyone by never restoring its snapshot.
+            if (c.waitingSince > 0 && now - c.waitingSince > limit) c.cut("too far behind (snapshot never restored)");
+            continue;
+        }
+        // Its words reach the frame it has stepped to; the host has been
+        // waiting on it since it reached the next one.
+        const int64_t reached = static_cast<int64_t>(c.inputBase) + c.inputCount;
+        if (frame <= reached) continue;
+        const int64_t next = std::max<int64_t>(reached + 1, oldest);
+        if (clock - frameAt_[static_cast<size_t>(next % kFrameHistory)] > limit) c.cut("too far behind");
+    }
+}
+
 void InputServer::flush() {
     std::lock_guard<std::mutex> guard(lock_);
     const bool game = hostHasGame_.load();
     const int32_t frame = hostFrame_.load();
+    const int64_t now = nowMs();
     MessageList got;
     for (auto& c : clients_) {
         got.clear();
         c.second->takeReceived(got);
         for (const NMessage& m : got)
-            if (admit(*c.second, m, game, frame)) pending_.push_back(m);
+            if (admit(*c.second, m, game, frame, now)) pending_.push_back(m);
     }
+    if (game)
+        cutLaggards(std::max(frame, 0), now);
+    else
+        lastFrame_ = -1;
     for (NMessage& m : pending_) {
         if (m.getType() == NMessage::PAUSE) {
             m.setWord(0, m.getFrame() + static_cast<uint32_t>(delay_));
@@ -682,7 +842,6 @@ void InputServer::flush() {
             if (settings.delay >= 0 && settings.delay <= kMaxInputDelay) delay_ = std::max(settings.delay + 2, kInitialDelay);
         }
     }
-    const int64_t now = nowMs();
     for (auto it = clients_.begin(); it != clients_.end();) {
         const uint32_t sid = static_cast<uint32_t>(it->first);
         Client& c = *it->second;
@@ -694,6 +853,7 @@ void InputServer::flush() {
                     pending_.push_back(NMessage::makeLeave(sid, static_cast<uint32_t>(frame + delay_)));
             }
             pending_.push_back(NMessage::makeDisconnect(sid));
+            endWaiting(it->first, now);
             it = clients_.erase(it);
         } else {
             // A round time goes out when it changes, and now and then.

@@ -6,12 +6,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 
 #include "ulk/vector.h"
 #include "zorvan/net/Protocol.h"
+#include "zorvan/net/RateLimit.h"
 #include "zorvan/net/Thread.h"
 #include "zorvan/net/WakeEvent.h"
 
@@ -45,11 +48,37 @@ public:
     // Round times from this on are refused at admission.
     static constexpr int32_t kLazyMs = 100;
     // An admitted participant that sends no batch for this long is cut off
-    // (its client sends a heartbeat at least every 100 ms).
+    // (its client sends a heartbeat at least every 100 ms), and so is one
+    // whose words leave the host waiting this long.
     static constexpr int32_t kSilentTimeoutMs = 5000;
-    // Connections whose first batch is being read or answered at once;
-    // more are closed unread.
+    // Connections whose first batch is being read or answered at once, in
+    // all and from one address (a whole party behind one address may join
+    // at once). A newcomer from an address at its bound takes the place of
+    // the oldest one from there that has sent nothing yet; without such a
+    // one, and past the whole bound, it is closed unread.
     static constexpr size_t kMaxAdmissions = 32;
+    static constexpr size_t kMaxAdmissionsPerAddress = kMaxClients;
+    // A newcomer's batches before it is admitted: an ENTRY or a QUERY, then
+    // an empty answer; never a blob.
+    static constexpr uint32_t kMaxHandshakeMessages = 16;
+    // What one participant may have relayed at human rates: chat lines;
+    // PAUSE and RESUME together (a held Escape key repeats some 33 times a
+    // second); the notice of its restored snapshot. Beyond them messages
+    // are dropped, as are PAUSEs and RESUMEs past kMaxQueuedAhead of its
+    // own that wait for a frame the host has not reached.
+    static constexpr int32_t kChatBurst = 10;
+    static constexpr int32_t kChatPerSecond = 5;
+    static constexpr int32_t kPauseBurst = 40;
+    static constexpr int32_t kPausePerSecond = 40;
+    static constexpr int32_t kNoticeBurst = 4;
+    static constexpr int32_t kNoticePerSecond = 1;
+    static constexpr size_t kMaxQueuedAhead = 16;
+    // Dropped messages a participant may cause, at once and per second,
+    // before it is cut off as a flood.
+    static constexpr int32_t kExcessBurst = 64;
+    static constexpr int32_t kExcessPerSecond = 8;
+    // Host frames whose times are kept to tell how far a participant lags.
+    static constexpr int32_t kFrameHistory = 1024;
     // Words a participant may be ahead of what the host's frame allows
     // (its delay plus this) before the excess is dropped; a participant
     // that has had more than kMaxInputDelay words dropped is cut off.
@@ -97,12 +126,21 @@ public:
     size_t getClientCount();
 
 private:
-    void reject(Connection& connection, const std::string& text);
+    // The refusal, logged unless the caller says why itself.
+    void reject(Connection& connection, const std::string& text, bool log = true);
     std::shared_ptr<Client> enterClient(const NMessage& entry, const std::shared_ptr<Connection>& connection);
     // Whether a message a participant sent is relayed (under the server
     // lock): what each type allows, from whom, and INPUT at most as fast as
     // the match goes.
-    bool admit(Client& client, const NMessage& message, bool game, int32_t frame);
+    bool admit(Client& client, const NMessage& message, bool game, int32_t frame, int64_t now);
+    // One message dropped for exceeding a bound; cuts a participant that
+    // keeps exceeding them. Always false.
+    bool drop(Client& client, int64_t now);
+    // Cuts participants that leave the host waiting too long (under the
+    // server lock, during a match).
+    void cutLaggards(int32_t frame, int64_t now);
+    void beginWaiting(Client& joiner, int64_t now);
+    void endWaiting(int32_t sid, int64_t now);
     void reapAdmissions(bool all);
 
     std::mutex lock_;
@@ -122,9 +160,22 @@ private:
     std::atomic<int32_t> stateTimeoutMs_;
     std::atomic<int32_t> silentTimeoutMs_;
 
-    // Newcomers being admitted, each on its own thread.
+    // Under the server lock: when the host reached each of its last frames,
+    // on a clock that stands still while joiners are waited for (every
+    // machine holds the match then); the joiners waited for.
+    std::vector<int64_t> frameAt_;
+    int32_t firstFrame_;
+    int32_t lastFrame_;
+    std::set<int32_t> waiting_;
+    int64_t waitStart_;
+    int64_t waitTotal_;
+
+    // Newcomers being admitted, each on its own thread; the addresses
+    // whose excess connections have been logged since they last had none
+    // waiting.
     std::mutex admissionLock_;
     std::list<std::shared_ptr<Admission>> admissions_;
+    std::set<std::string> crowded_;
     // One snapshot hand-over at a time: the host's STATEs answer its QUERYs
     // in order.
     std::mutex joinLock_;
@@ -161,6 +212,12 @@ public:
 
     // Ends the round loop from another thread.
     void close();
+    // Ends it for a reason the host logs, once; nothing when it is ending
+    // already.
+    void cut(const std::string& reason);
+    bool isCut() const { return cut_.load(); }
+    // SID, name and address, for the log.
+    std::string describe() const;
 
     int32_t getSID() const { return sid_; }
     const std::string& getName() const { return name_; }
@@ -176,6 +233,15 @@ public:
     int64_t inputDropped = 0;
     int32_t lastPing = -1;
     int64_t lastPingAt = 0;
+    RateLimit chatRate{kChatBurst, kChatPerSecond};
+    RateLimit pauseRate{kPauseBurst, kPausePerSecond};
+    RateLimit noticeRate{kNoticeBurst, kNoticePerSecond};
+    RateLimit excess{kExcessBurst, kExcessPerSecond};
+    // Frames of its relayed PAUSEs and RESUMEs that may still be ahead of
+    // the host; when its snapshot hand-over began (waited for until it
+    // says its snapshot is restored).
+    std::vector<uint32_t> ahead;
+    int64_t waitingSince = 0;
 
 private:
     std::mutex receiveLock_;
@@ -190,6 +256,7 @@ private:
     ulk::vector4 color_;
     std::atomic<bool> stop_;
     std::atomic<bool> closed_;
+    std::atomic<bool> cut_{false};
     std::atomic<int32_t> responseTime_;
     InputServer* server_;
     // The writer: sends as soon as a flush gives it something, and answers
@@ -219,19 +286,26 @@ private:
 // slow or silent newcomer holds up nobody else.
 class InputServer::Admission : public Thread {
 public:
-    Admission(InputServer* server, const std::shared_ptr<Connection>& connection)
-        : server_(server), connection_(connection), done_(false) {}
+    Admission(InputServer* server, const std::shared_ptr<Connection>& connection);
     ~Admission() override;
     void run() override;
     bool isDone() const { return done_.load(); }
+    const std::string& getAddress() const { return address_; }
     // Makes a read or write of the admission fail at once.
     void cancel();
+    // Whether the newcomer has sent nothing yet; ends such an admission to
+    // make room for a later one from its address.
+    bool isSilent();
+    void evict();
+    bool isEvicted() const { return evicted_.load(); }
 
 private:
     InputServer* server_;
     std::mutex lock_;
     std::shared_ptr<Connection> connection_;
+    std::string address_;
     std::atomic<bool> done_;
+    std::atomic<bool> evicted_{false};
 };
 
 // The current server: this machine hosts while it is set.

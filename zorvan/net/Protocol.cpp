@@ -133,20 +133,20 @@ void composeBatch(const MessageList& messages, ulk::bbuffer& out) {
     for (const NMessage& m : messages) writeMessage(out, m);
 }
 
-void readBatch(ulk::bistream& in, MessageList& messages) {
+void readBatch(ulk::bistream& in, MessageList& messages, uint32_t maxMessages, uint32_t maxBlobBytes) {
     std::string line;
     if (!readGreeting(in, line)) readError(in);
     int version = 0;
     if (std::sscanf(line.c_str(), "zorvan %d", &version) != 1) throw NetworkError("protocol error");
     if (version != kProtocolVersion) throw NetworkError("version not matched");
     const uint32_t count = readWord(in);
-    if (count > kMaxBatchMessages) throw NetworkError("protocol error");
+    if (count > std::min(maxMessages, kMaxBatchMessages)) throw NetworkError("protocol error");
     // Smallest message: type and sender.
     const int64_t left = in.remaining();
     if (left >= 0 && static_cast<int64_t>(count) * 8 > left) throw NetworkError("protocol error");
     MessageList batch;
     batch.reserve(std::min<uint32_t>(count, 1024));
-    uint32_t budget = kMaxBlobBytes;
+    uint32_t budget = std::min(maxBlobBytes, kMaxBlobBytes);
     for (uint32_t i = 0; i < count; ++i) {
         NMessage m;
         readMessage(in, m, &budget);
@@ -161,6 +161,8 @@ void sendMessages(const MessageList& messages, Connection& connection) {
     connection.writeAll(buffer.bytes().data(), buffer.bytes().size());
 }
 
-void receiveMessages(Connection& connection, MessageList& messages) { readBatch(connection, messages); }
+void receiveMessages(Connection& connection, MessageList& messages, uint32_t maxMessages, uint32_t maxBlobBytes) {
+    readBatch(connection, messages, maxMessages, maxBlobBytes);
+}
 
 }  // namespace zorvan

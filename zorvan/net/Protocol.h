@@ -41,11 +41,14 @@ void composeBatch(const MessageList& messages, ulk::bbuffer& out);
 // Reads one batch and appends its messages to the list; on an error the
 // list is left as it was. "protocol error" for a greeting that does not
 // read as "zorvan %d" or a count over the bound, "version not matched" for
-// another protocol number.
-void readBatch(ulk::bistream& in, MessageList& messages);
+// another protocol number. A count over maxMessages or a STATE blob over
+// maxBlobBytes (all blobs of the batch together) is refused at its header.
+void readBatch(ulk::bistream& in, MessageList& messages, uint32_t maxMessages = kMaxBatchMessages,
+               uint32_t maxBlobBytes = kMaxBlobBytes);
 
 // The batch composed in memory, then written in one piece.
 void sendMessages(const MessageList& messages, Connection& connection);
-void receiveMessages(Connection& connection, MessageList& messages);
+void receiveMessages(Connection& connection, MessageList& messages, uint32_t maxMessages = kMaxBatchMessages,
+                     uint32_t maxBlobBytes = kMaxBlobBytes);
 
 }  // namespace zorvan

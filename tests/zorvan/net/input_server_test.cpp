@@ -4,7 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -279,6 +284,11 @@ TEST_F(InputServerTest, MalformedFirstBatchesAreRefusedAndTheServerGoesOn) {
         {"huge blob", Bytes() << raw("zorvan 104\n") << u32(1) << u32(11) << u32(0xFFFFFFFF), "protocol error"},
         {"endless greeting", Bytes() << raw(std::string(100000, 'z')), "protocol error"},
         {"truncated", Bytes() << raw("zorvan 104\n") << u32(3) << u32(3) << u32(0) << raw("half"), nullptr},
+        // Before admission only the handshake is read: no blob, a few
+        // messages. Refused at the header, with nothing more sent.
+        {"blob before admission", Bytes() << raw("zorvan 104\n") << u32(1) << u32(11) << u32(1u << 20), "protocol error"},
+        {"long first batch", Bytes() << raw("zorvan 104\n") << u32(InputServer::kMaxHandshakeMessages + 1),
+         "protocol error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +334,10 @@ TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBo
     talker.enter("talker");
     silent.enter("silent");  // never sends another batch
     waitForClients(2);
-    const MessageList lines(kMaxBatchMessages, NMessage::makeChat("line"));
+    // Input words are what a match relays in bulk: the talker hosts a match
+    // far enough on to let them all through.
+    server->setHostState(true, 1 << 30, 1);
+    const MessageList lines(kMaxBatchMessages, NMessage::makeInput(1, 0x0F, 16));
     MessageList seen;
     Deadline d(8000);
     while (!d.passed() && !find(seen, NMessage::DISCONNECT, 2)) {
@@ -335,12 +348,274 @@ TEST_F(InputServerTest, PeerThatStopsReadingIsCutOffBeforeItsQueueGrowsWithoutBo
         size_t echoed = 0;
         while (echoed < lines.size() && !find(seen, NMessage::DISCONNECT, 2) && !d.passed()) {
             const MessageList batch = talker.read();
-            for (const NMessage& m : batch) echoed += m.getType() == NMessage::CHAT;
+            for (const NMessage& m : batch) echoed += m.getType() == NMessage::INPUT;
             seen.insert(seen.end(), batch.begin(), batch.end());
         }
     }
     EXPECT_TRUE(find(seen, NMessage::DISCONNECT, 2));
     EXPECT_EQ(1u, server->getClientCount());
+}
+
+// Lines of the host's log that contain the text.
+int logLines(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+// Keeps a peer's rounds going (heartbeats, or what `batch` gives) on its
+// own thread until it is cut off or stopped.
+class Rounds {
+public:
+    explicit Rounds(RawPeer& peer) : thread_([this, &peer] {
+          try {
+              while (!stop_.load()) {
+                  peer.send({});
+                  peer.read();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          } catch (const std::exception&) {
+              ended_ = true;
+          }
+      }) {}
+    ~Rounds() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool ended() const { return ended_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
+
+TEST_F(InputServerTest, MessagesBeyondHumanRatesAreDroppedAndAFloodIsCutOffOnce) {
+    struct Case {
+        const char* name;
+        NMessage message;
+        int32_t burst;
+    };
+    const std::vector<Case> cases = {
+        {"chat", NMessage::makeChat("spam"), InputServer::kChatBurst},
+        {"pause", NMessage::makePause(), InputServer::kPauseBurst},
+        {"resume", NMessage::makeResume(), InputServer::kPauseBurst},
+        {"state restored", NMessage::makeNotice("state restored"), InputServer::kNoticeBurst},
+    };
+    RawPeer watcher(port);
+    watcher.enter("watcher");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer flooder(port);
+        const MessageList reply = flooder.enter("flooder");
+        ASSERT_FALSE(reply.empty());
+        const uint32_t sid = reply[0].getSender();
+        testing::internal::CaptureStderr();
+        // The burst, then more drops than a participant may cause.
+        flooder.send(MessageList(static_cast<size_t>(c.burst + InputServer::kExcessBurst + 10), c.message));
+        const MessageList seen = watcher.roundsUntil(
+            [&](const NMessage& m) { return m.getType() == NMessage::DISCONNECT && m.getSender() == sid; });
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.burst, std::count_if(seen.begin(), seen.end(), [&](const NMessage& m) {
+                      return m.getType() == c.message.getType() && m.getSender() == sid;
+                  }));
+        EXPECT_EQ(1, logLines(log, "cut SID " + std::to_string(sid) + " \"flooder\" (127.0.0.1): flood")) << log;
+    }
+    waitForClients(1);
+}
+
+TEST_F(InputServerTest, HumanRatesOfPauseAndChatPassUntouched) {
+    RawPeer watcher(port), player(port);
+    watcher.enter("watcher");
+    player.enter("player");
+    // A held Escape key, some 33 times a second for 1.5 s, and a line of
+    // chat every half second.
+    int sent = 0, chats = 0;
+    MessageList seen;
+    for (int i = 0; i < 50; ++i) {
+        MessageList batch{i % 2 ? NMessage::makeResume() : NMessage::makePause()};
+        ++sent;
+        if (i % 15 == 0) {
+            batch.push_back(NMessage::makeChat("hi"));
+            ++chats;
+        }
+        player.send(batch);
+        player.read();
+        watcher.send({});
+        const MessageList got = watcher.drain(0);
+        seen.insert(seen.end(), got.begin(), got.end());
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const MessageList rest = watcher.roundsUntil(typeIs(NMessage::PING));
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    auto count = [&](uint32_t type) {
+        return std::count_if(seen.begin(), seen.end(), [&](const NMessage& m) { return isType(m, type) && m.getSender() == 2; });
+    };
+    EXPECT_EQ(sent, count(NMessage::PAUSE) + count(NMessage::RESUME));
+    EXPECT_EQ(chats, count(NMessage::CHAT));
+    EXPECT_EQ(2u, server->getClientCount());
+}
+
+TEST_F(InputServerTest, PausesWaitingForLaterFramesAreBoundedPerParticipant) {
+    RawPeer host(port), guest(port);
+    host.enter("host");
+    guest.enter("guest");
+    server->setHostState(true, 100, 1);
+    NMessage pause = NMessage::makePause();
+    pause.setWord(0, 100);  // relayed for frame 106: ahead of the host
+    auto relayed = [&] {
+        MessageList batch(20, pause);
+        batch.push_back(NMessage::makeChat("marker"));
+        guest.send(batch);
+        const MessageList seen = host.roundsUntil(
+            [](const NMessage& m) { return isType(m, NMessage::CHAT) && m.getSender() == 2; });
+        return std::count_if(seen.begin(), seen.end(), [](const NMessage& m) { return isType(m, NMessage::PAUSE); });
+    };
+    EXPECT_EQ(static_cast<long>(InputServer::kMaxQueuedAhead), relayed());
+    // Once the host has passed them, room again; the few dropped cut nobody.
+    server->setHostState(true, 110, 1);
+    NMessage later = pause;
+    later.setWord(0, 110);
+    pause = later;
+    EXPECT_EQ(static_cast<long>(InputServer::kMaxQueuedAhead), relayed());
+    EXPECT_EQ(2u, server->getClientCount());
+}
+
+TEST_F(InputServerTest, OnlyTheHostsClientMaySendASnapshot) {
+    server->setSilentTimeout(20000);
+    RawPeer host(port), guest(port);
+    host.enter("host");
+    guest.enter("guest");
+    server->setHostState(true, 10, 1);
+    // A blob's header alone: refused there, not waited for.
+    guest.sendBytes(Bytes() << raw("zorvan 104\n") << u32(1) << u32(NMessage::STATE) << u32(1u << 20));
+    const MessageList seen = host.roundsUntil(typeIs(NMessage::DISCONNECT));
+    EXPECT_EQ(2u, seen.back().getSender());
+    EXPECT_TRUE(find(seen, NMessage::LEAVE, 2));
+}
+
+// Whether the server has closed its end of the descriptor (within ms).
+bool closedByServer(int fd, int ms = 2000) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return ::poll(&p, 1, ms) == 1 && ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST_F(InputServerTest, OneAddressCannotHoldEveryAdmission) {
+    testing::internal::CaptureStderr();
+    const size_t cap = InputServer::kMaxAdmissionsPerAddress;
+    std::vector<int> held;
+    for (size_t i = 0; i < cap; ++i) {
+        const int fd = nettest::socketFrom("127.0.0.2", port);
+        ASSERT_GE(fd, 0);
+        held.push_back(fd);
+    }
+    // A newcomer from that address takes the place of its oldest silent
+    // one: probes are answered, the held connections go, oldest first.
+    for (int i = 0; i < 3; ++i) {
+        RawPeer probe(port, "127.0.0.2");
+        probe.send({NMessage::makeQuery("version")});
+        const MessageList answer = probe.read();
+        ASSERT_EQ(1u, answer.size());
+        EXPECT_EQ("zorvan 104", answer[0].getText());
+        EXPECT_TRUE(closedByServer(held[static_cast<size_t>(i)])) << i;
+        // The address holds its bound again.
+        held.push_back(nettest::socketFrom("127.0.0.2", port));
+        ASSERT_GE(held.back(), 0);
+    }
+    EXPECT_FALSE(closedByServer(held[3], 50));
+    // Newcomers that have all begun their handshake keep their places: one
+    // more from the address is closed unread.
+    std::vector<std::unique_ptr<RawPeer>> slow;
+    for (size_t i = 0; i < cap; ++i) {
+        slow.emplace_back(new RawPeer(port, "127.0.0.4"));
+        slow.back()->sendBytes(Bytes() << raw("zorv"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawPeer more(port, "127.0.0.4");
+    EXPECT_ANY_THROW({
+        more.send({NMessage::makeQuery("version")});
+        more.read();
+    });
+    // Others are answered and admitted meanwhile.
+    RawPeer probe(port, "127.0.0.3");
+    probe.send({NMessage::makeQuery("version")});
+    EXPECT_EQ(1u, probe.read().size());
+    RawPeer player(port);
+    EXPECT_TRUE(find(player.enter("player"), NMessage::ACCEPT, 1));
+    for (int fd : held) ::close(fd);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, logLines(log, "refused 127.0.0.2: too many connections")) << log;
+    EXPECT_EQ(1, logLines(log, "refused 127.0.0.4: too many connections")) << log;
+}
+
+TEST_F(InputServerTest, ParticipantWhoseWordsKeepTheHostWaitingLeavesThenDisconnects) {
+    server->setSilentTimeout(400);
+    RawPeer host(port), lagger(port), keeper(port);
+    host.enter("host");
+    lagger.enter("lagger");
+    keeper.enter("keeper");
+    waitForClients(3);
+    testing::internal::CaptureStderr();
+    const auto t0 = nettest::Clock::now();
+    server->setHostState(true, 20, 1);
+    // The keeper has sent its words up to the host's frame; the lagger only
+    // heartbeats, so the host waits on it.
+    keeper.send(MessageList(20, NMessage::makeInput(3, 0, 16)));
+    keeper.read();
+    MessageList seen;
+    {
+        Rounds laggerRounds(lagger), keeperRounds(keeper);
+        seen = host.roundsUntil(
+            [](const NMessage& m) { return isType(m, NMessage::DISCONNECT) && m.getSender() == 2; });
+        EXPECT_FALSE(keeperRounds.ended());
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(nettest::Clock::now() - t0).count();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_GE(waited, 400);
+    const NMessage* leave = find(seen, NMessage::LEAVE, 2);
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(26u, leave->getFrame());  // the host's frame and the server's margin
+    EXPECT_LT(leave - seen.data(), static_cast<std::ptrdiff_t>(seen.size()) - 1);  // before the DISCONNECT
+    EXPECT_FALSE(find(seen, NMessage::DISCONNECT, 3));
+    EXPECT_EQ(1, logLines(log, "cut SID 2 \"lagger\" (127.0.0.1): too far behind")) << log;
+}
+
+TEST_F(InputServerTest, NobodyFallsBehindWhileAJoinerIsWaitedForButTheJoinerMustRestore) {
+    server->setSilentTimeout(400);
+    RawPeer host(port), lagger(port), late(port);
+    host.enter("host");
+    lagger.enter("lagger");
+    waitForClients(2);
+    server->setHostState(true, 20, 1);
+    Rounds laggerRounds(lagger);
+    // A joiner that takes its snapshot and never says it is restored.
+    std::atomic<bool> stop(false);
+    std::thread joiner([&] {
+        try {
+            late.enter("late");
+            while (!stop.load()) {
+                late.send({});
+                late.read();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        } catch (const std::exception&) {
+        }
+    });
+    MessageList seen = host.roundsUntil(typeIs(NMessage::QUERY));
+    ulk::bbuffer snapshot;
+    snapshot.write("S", 1);
+    const MessageList rest = host.roundsUntil(
+        [](const NMessage& m) { return isType(m, NMessage::DISCONNECT) && m.getSender() == 2; },
+        {NMessage::makeState(snapshot, 20)});
+    stop = true;
+    joiner.join();
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    // Everyone's match stood while the joiner was waited for: the joiner
+    // goes first, the lagger only after its wait has run on.
+    const NMessage* gone = find(seen, NMessage::DISCONNECT, 3);
+    ASSERT_TRUE(gone);
+    EXPECT_LT(gone, find(seen, NMessage::DISCONNECT, 2));
 }
 
 TEST_F(InputServerTest, StopEndsEveryConnection) {

@@ -25,6 +25,9 @@ uint32_t wordsOf(InputClientIP& c, int32_t sid) {
 struct Fleet {
     explicit Fleet(int n) {
         server = std::make_shared<InputServer>(0);
+        // Its frames run ahead of the others' words (two threads advance
+        // them): nobody is to be cut off for lagging during a measurement.
+        server->setSilentTimeout(600000);
         server->start();
         for (int i = 0; i < n; ++i) {
             auto c = std::make_shared<InputClientIP>();

@@ -4,6 +4,7 @@
 // also runs the input server. Every machine digests its match state after
 // each frame into memory shared with the test process, which compares them.
 // Header only: the programs that include it link the rules and actors.
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -112,6 +113,15 @@ struct Board {
     // the id counters.
     std::atomic<uint64_t> inputDigest[kMaxMachines][kMaxFrames];
     char error[kMaxMachines][160];
+    // What each machine was told to show: chat lines, pause panels opened,
+    // pause timers restarted; its peak resident set; and how long it took
+    // from its frame 30 (a joiner: its first) to its last.
+    std::atomic<int32_t> chats[kMaxMachines];
+    std::atomic<int32_t> pauses[kMaxMachines];
+    std::atomic<int32_t> resumes[kMaxMachines];
+    std::atomic<int64_t> peakKB[kMaxMachines];
+    std::atomic<int64_t> spanUs[kMaxMachines];
+    std::atomic<int32_t> spanFrom[kMaxMachines];
 };
 
 inline Board* makeBoard() {
@@ -204,7 +214,9 @@ public:
 
     void addWaitingPlayer(int32_t) override {}
     void removeWaitingPlayer(int32_t) override {}
-    void addChatMessage(const std::string&) override {}
+    void addChatMessage(const std::string&) override {
+        if (counts) ++counts->chats[index];
+    }
     void openFadeToGame(const zorvan::GameSettings& settings) override {
         if (!game) game = zorvan::createGame(settings);
     }
@@ -219,8 +231,15 @@ public:
     std::string getScoreName() override { return name_; }
     ulk::vector4 getScoreColor() override { return ulk::vector4(0.5f, 0.5f, 1, 1); }
     void openFadeToTitle() override { ended = true; }
-    void openPausePanel() override {}
-    void restartPauseTimer() override {}
+    void openPausePanel() override {
+        if (counts) ++counts->pauses[index];
+    }
+    void restartPauseTimer() override {
+        if (counts) ++counts->resumes[index];
+    }
+    // Where what it shows is counted.
+    struct Board* counts = nullptr;
+    int index = 0;
 
     zorvan::IRule* createHordeRule(int32_t startWave) override { return new zorvan::rule::horde::Rule(startWave); }
     zorvan::IRule* createDeathmatchRule(int32_t) override { return nullptr; }
@@ -318,6 +337,8 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
     try {
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
+        services.counts = &board;
+        services.index = index;
         std::shared_ptr<InputServer> server;
         if (index == 0) {
             server = std::make_shared<InputServer>(0);
@@ -375,6 +396,7 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
         bool delaySent = false;
         int64_t lastFrameUs = 0;
         int64_t longest = 0;
+        int64_t at30 = 0;
         const int64_t start = nowUs();
         while (game.getFrame() < sc.frames && !services.ended) {
             if (overdue()) throw std::runtime_error("stuck at frame " + std::to_string(game.getFrame()));
@@ -405,6 +427,11 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             if (lastFrameUs && game.getFrame() > 30) longest = std::max(longest, t - lastFrameUs);
             lastFrameUs = t;
             const int32_t f = game.getFrame();
+            if (!at30 && f >= 30) {
+                at30 = t;
+                board.spanFrom[index] = f;
+            }
+            if (at30) board.spanUs[index] = t - at30;
             if (board.firstFrame[index].load() < 0) board.firstFrame[index] = f;
             if (f < kMaxFrames) {
                 uint64_t input = 0;
@@ -426,7 +453,8 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             client->flush();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        if (index == 0) board.hostPeakKB = peakKB();
+        board.peakKB[index] = peakKB();
+        if (index == 0) board.hostPeakKB = board.peakKB[index].load();
         game.waitForAsyncUpdate();
         services.game.reset();
         setCurrentGame(nullptr);
@@ -457,7 +485,8 @@ inline void startRun(const Scenario& sc, Run& run) {
         std::fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
-            fixtures::takeCpuShare(static_cast<int>(i), static_cast<int>(sc.machines.size()));
+            // A share for each machine and one for the test process.
+            fixtures::takeCpuShare(static_cast<int>(i), static_cast<int>(sc.machines.size()) + 1);
             const int code = runMachine(sc, static_cast<int>(i), *run.board);
             std::fflush(nullptr);
             _exit(code);

@@ -25,6 +25,8 @@ struct Deadline {
 class RawPeer {
 public:
     explicit RawPeer(uint16_t port);
+    // From another loopback address (127.0.0.2 and so on) to 127.0.0.1.
+    RawPeer(uint16_t port, const std::string& from);
     bool isOpen() const { return connection_ != nullptr; }
     void send(const zorvan::MessageList& messages);
     void sendBytes(const std::vector<uint8_t>& bytes);
@@ -39,9 +41,17 @@ public:
     zorvan::MessageList roundsUntil(const std::function<bool(const zorvan::NMessage&)>& done,
                                     const zorvan::MessageList& first = zorvan::MessageList());
     void close() { connection_.reset(); }
+    zorvan::Connection& connection() { return *connection_; }
 
 private:
     std::shared_ptr<zorvan::Connection> connection_;
 };
+
+// A connection to 127.0.0.1 from the loopback address `from`; null when it
+// cannot be opened.
+std::shared_ptr<zorvan::Connection> openFrom(const std::string& from, uint16_t port);
+// The same as a bare descriptor (no buffers), for holding many; -1 when it
+// cannot be opened. The caller closes it.
+int socketFrom(const std::string& from, uint16_t port);
 
 }  // namespace nettest
