@@ -1,13 +1,39 @@
 #include "ulk/gzbstream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace ulk {
 
+namespace {
+
+// For reading, only a regular file is opened, and the open itself never
+// waits: a FIFO or a device named like a replay would block the caller
+// until someone wrote to it.
+gzFile openGzip(const std::string& path, const char* mode) {
+    if (!std::strchr(mode, 'r')) return gzopen(path.c_str(), mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    gzFile file = gzdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 gzbstream::gzbstream(const std::string& path, const char* mode)
-    : file_(gzopen(path.c_str(), mode)), failed_(false), limit_(-1) {}
+    : file_(openGzip(path, mode)), failed_(false), limit_(-1) {}
 
 gzbstream::~gzbstream() {
     if (file_) gzclose(file_);
