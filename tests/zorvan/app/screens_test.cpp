@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -233,6 +234,7 @@ TEST_F(TitleTest, ReplayBombsAreRefusedQuicklyAndInBoundedMemory) {
             }
             r.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{1} << 30);
             ::setrlimit(RLIMIT_AS, &r);
+            std::signal(SIGALRM, SIG_DFL);  // the toolkit's timers may catch it
             ::alarm(60);
             bool shown = false;
             try {
