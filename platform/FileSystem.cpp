@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Process.h"
+
 namespace platform {
 
 namespace {
@@ -138,6 +140,37 @@ bool replaceFile(const std::string& given, const void* data, size_t size, std::s
         return fail("cannot replace the file", code);
     }
     return true;
+}
+
+int temporaryFileOwner(const std::string& name, std::string* target) {
+    // <target>.tmp<digits>.<digits>, the target not empty.
+    const size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0) return 0;
+    const size_t dot = name.find('.', mark + 4);
+    if (dot == std::string::npos || dot == mark + 4 || dot + 1 == name.size()) return 0;
+    auto digits = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    if (!digits(mark + 4, dot) || !digits(dot + 1, name.size()) || dot - (mark + 4) > 9) return 0;
+    const int pid = std::atoi(name.c_str() + mark + 4);
+    if (pid <= 0) return 0;
+    if (target) *target = name.substr(0, mark);
+    return pid;
+}
+
+bool removeAbandonedTemporaryFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const int pid = temporaryFileOwner(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (pid <= 0) return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The owner writes after it started: a file changed before that is not
+    // its (the clock's second boundaries give a second of doubt).
+    int64_t started = 0;
+    if (getProcessStartTime(pid, started) && started <= static_cast<int64_t>(st.st_mtime) + 1) return false;
+    return removeFile(path);
 }
 
 }  // namespace platform

@@ -33,4 +33,14 @@ bool listDirectory(const std::string& path, std::vector<std::string>& names);
 // is false. An existing file's permissions are kept.
 bool replaceFile(const std::string& path, const void* data, size_t size, std::string& error);
 
+// The process id in the name of the new file that replaceFile writes
+// beside its target ("<target>.tmp<pid>.<n>"), or 0 for any other name;
+// target gets the target's name.
+int temporaryFileOwner(const std::string& name, std::string* target = nullptr);
+// Removes such a file (a regular one) that nothing can still be writing:
+// its process has ended, or the process with that id started after the
+// file was last changed, so it is a later program that got the same id.
+// True when the file was removed.
+bool removeAbandonedTemporaryFile(const std::string& path);
+
 }  // namespace platform

@@ -1,13 +1,39 @@
 #include "ulk/gzbstream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace ulk {
 
+namespace {
+
+// For reading, only a regular file is opened, and the open itself never
+// waits: a FIFO or a device named like a replay would block the caller
+// until someone wrote to it.
+gzFile openGzip(const std::string& path, const char* mode) {
+    if (!std::strchr(mode, 'r')) return gzopen(path.c_str(), mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    gzFile file = gzdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 gzbstream::gzbstream(const std::string& path, const char* mode)
-    : file_(gzopen(path.c_str(), mode)), failed_(false) {}
+    : file_(openGzip(path, mode)), failed_(false), limit_(-1) {}
 
 gzbstream::~gzbstream() {
     if (file_) gzclose(file_);
@@ -16,6 +42,10 @@ gzbstream::~gzbstream() {
 bool gzbstream::read(void* buffer, int32_t n) {
     if (!file_ || failed_ || n < 0) return false;
     if (n == 0) return true;
+    if (limit_ >= 0 && n > remaining()) {
+        failed_ = true;
+        return false;
+    }
     if (gzread(file_, buffer, static_cast<unsigned>(n)) == n) return true;
     failed_ = true;
     return false;
@@ -34,6 +64,12 @@ void gzbstream::seekRead(int32_t position) {
 
 void gzbstream::seekReadRelative(int32_t offset) {
     if (file_) gzseek(file_, offset, SEEK_CUR);
+}
+
+int64_t gzbstream::remaining() {
+    if (limit_ < 0) return -1;
+    const int64_t at = file_ ? static_cast<int64_t>(gztell(file_)) : 0;
+    return at < 0 || at >= limit_ ? 0 : limit_ - at;
 }
 
 int32_t gzbstream::size() { throw std::runtime_error("gzbstream::size() : not implemented"); }

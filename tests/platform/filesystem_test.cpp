@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +181,72 @@ TEST_F(ReplaceFileTest, AWriteCutShortByTheSizeLimitKeepsTheOldFile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read("f"), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"f"});
+}
+
+// The new file of a save is named after its target and its writer.
+TEST(TemporaryFileName, OwnerAndTargetComeFromTheName) {
+    const struct {
+        const char* name;
+        int owner;
+        const char* target;
+    } cases[] = {
+        {"1700000000.dat.tmp4242.0", 4242, "1700000000.dat"},
+        {"config.tmp17.305", 17, "config"},
+        {"a.tmp1.tmp9.3", 9, "a.tmp1"},
+        {"config", 0, ""},
+        {"updater.exe.tmp", 0, ""},
+        {"ranking.tmp", 0, ""},
+        {"x.tmp12", 0, ""},
+        {"x.tmp12.", 0, ""},
+        {"x.tmp.3", 0, ""},
+        {"x.tmp1a.3", 0, ""},
+        {"x.tmp0.3", 0, ""},
+        {".tmp5.1", 0, ""},
+        {"x.tmp99999999999.1", 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string target;
+        EXPECT_EQ(c.owner, platform::temporaryFileOwner(c.name, &target)) << c.name;
+        EXPECT_EQ(c.owner ? c.target : "", target) << c.name;
+    }
+}
+
+// Left by a program that ended, or older than the program that now has
+// the same id: removed. Being written by a running program: kept.
+TEST_F(FileSystemTest, AbandonedTemporaryFilesAreRemoved) {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(ended, waitpid(ended, nullptr, 0));
+    const std::string self = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+        bool old;  // changed a day ago, before this program started
+    } cases[] = {
+        {"1.dat.tmp" + std::to_string(ended) + ".0", true, false},
+        {"config.tmp" + self + ".3", false, false},
+        {"config.tmp" + self + ".4", true, true},
+        {"config.tmp1.0", false, false},  // init runs since the boot, before the file
+        {"config", false, true},
+    };
+    for (const Case& c : cases) {
+        touch(c.name);
+        if (c.old) {
+            struct timeval times[2];
+            gettimeofday(&times[0], nullptr);
+            times[0].tv_sec -= 86400;
+            times[1] = times[0];
+            ASSERT_EQ(0, utimes((root + c.name).c_str(), times));
+        }
+        EXPECT_EQ(c.removed, platform::removeAbandonedTemporaryFile(root + c.name)) << c.name;
+        EXPECT_EQ(!c.removed, platform::isFile(root + c.name)) << c.name;
+    }
+    // Only a regular file goes.
+    const std::string dir = root + "2.dat.tmp" + std::to_string(ended) + ".1";
+    ASSERT_TRUE(platform::createDirectory(dir));
+    EXPECT_FALSE(platform::removeAbandonedTemporaryFile(dir));
+    EXPECT_TRUE(platform::isDirectory(dir));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <ctime>
 
 #include "platform/Process.h"
 
@@ -45,6 +50,30 @@ TEST(ProcessList, UnknownEmptyOrNoProcDirectory) {
     EXPECT_FALSE(platform::isProcessRunning("zorvan_no_such_program.exe"));
     EXPECT_FALSE(platform::isProcessRunning(""));
     EXPECT_FALSE(platform::isProcessRunning(program_invocation_short_name, "/nonexistent-proc"));
+}
+
+// A program's start is known while it runs, and after it ended there is
+// none.
+TEST(ProcessStart, KnownWhileTheProcessRuns) {
+    int64_t started = -1;
+    ASSERT_TRUE(platform::getProcessStartTime(getpid(), started));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_LE(started, now);
+    EXPECT_GT(started, now - 86400);  // this test did not run for a day
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int64_t childStarted = -1;
+    EXPECT_TRUE(platform::getProcessStartTime(child, childStarted));
+    EXPECT_GE(childStarted, started);
+    kill(child, SIGKILL);
+    ASSERT_EQ(child, waitpid(child, nullptr, 0));
+    EXPECT_FALSE(platform::getProcessStartTime(child, childStarted));
+    EXPECT_FALSE(platform::getProcessStartTime(0, childStarted));
+    EXPECT_FALSE(platform::getProcessStartTime(-1, childStarted));
 }
 
 }  // namespace

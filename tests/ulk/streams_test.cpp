@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -333,6 +337,75 @@ TEST(Gzbstream, RoundTripThroughAGzipFile) {
         EXPECT_STREQ(e.what(), "gzbstream::size() : not implemented");
     }
     std::remove(path.c_str());
+}
+
+// With a read limit the stream knows what is left, so a length past it is
+// refused before anything is allocated, and no read passes it.
+TEST(Gzbstream, ReadLimitBoundsLengthsAndReads) {
+    const std::string path = tempPath("limit.gz");
+    {
+        ulk::gzbstream out(path, "wb");
+        ulk::writeString(out, std::string(100, 'x'));
+        ulk::writeString(out, std::string(100, 'y'));
+    }
+    struct Case {
+        int64_t limit;
+        bool first, second;
+    } cases[] = {{-1, true, true}, {208, true, true}, {207, true, false}, {103, false, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ulk::gzbstream in(path, "rb");
+        in.setReadLimit(c.limit);
+        EXPECT_EQ(c.limit, in.remaining());
+        std::string a, b;
+        ulk::readString(in, a);
+        EXPECT_EQ(c.first, !in.readFailed() && a == std::string(100, 'x'));
+        if (c.first && c.limit >= 0) {
+            EXPECT_EQ(c.limit - 104, in.remaining());
+        }
+        ulk::readString(in, b);
+        EXPECT_EQ(c.second, !in.readFailed() && b == std::string(100, 'y'));
+    }
+    // A read that would cross the limit fails whole.
+    ulk::gzbstream in(path, "rb");
+    in.setReadLimit(6);
+    char bytes[8];
+    EXPECT_FALSE(in.read(bytes, 8));
+    EXPECT_TRUE(in.readFailed());
+    std::remove(path.c_str());
+}
+
+// Only a regular file opens for reading, and the open never waits: a FIFO
+// without a writer, a directory and a device all fail at once. Each is
+// opened in a child that an alarm ends, so a wait fails the test.
+TEST(Gzbstream, OnlyARegularFileOpensForReading) {
+    const std::string fifo = tempPath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string file = tempPath("plain.gz");
+    { ulk::gzbstream out(file, "wb"); ulk::writeInt32(out, int32_t(101)); }
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {{fifo, false}, {"/tmp", false}, {"/dev/zero", false}, {file, true}};
+    for (const auto& c : cases) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::signal(SIGALRM, SIG_DFL);
+            ::alarm(5);
+            ulk::gzbstream in(c.path, "rb");
+            int32_t v = 0;
+            ulk::readInt32(in, v);
+            ::_exit(in.fail() ? 2 : v == 101 ? 0 : 3);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << c.path << ": signal " << WTERMSIG(status);
+        EXPECT_EQ(c.opens ? 0 : 2, WEXITSTATUS(status)) << c.path;
+    }
+    std::remove(fifo.c_str());
+    std::remove(file.c_str());
 }
 
 TEST(Gzbstream, MissingDirectoryFailsWithoutRaising) {

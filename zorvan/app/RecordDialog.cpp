@@ -85,6 +85,9 @@ void RecordDialog::scanRecords() {
     platform::listDirectory(kRecordFolder, names);
     for (const std::string& name : names) {
         if (plainName(name) != name || name.empty()) continue;
+        // The new file of a save not yet finished, or never finished.
+        if (platform::temporaryFileOwner(name)) continue;
+        // Only a regular file opens, without waiting on it.
         ulk::gzbstream in(recordPath(name), "rb");
         if (in.fail()) continue;
         int32_t version = 0;

@@ -3,6 +3,13 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -421,6 +428,93 @@ TEST_F(AppGLTest, CountersSitInTheTopRightAndTheFrameRateCounts) {
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2100)) frames(1);
     // Counted even while hidden.
     EXPECT_GT(view->getFPSCounter()->getFPS(), 0);
+}
+
+// The program itself, under a file-size limit too small for its settings
+// file: it ignores the limit's signal from its start, so the save at its
+// orderly end (SIGTERM, which SDL turns into a quit) fails as on a full
+// disk, is reported, and the program still ends normally.
+TEST(ProgramTest, ASettingsSaveCutByTheFileSizeLimitIsReported) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "DISPLAY is not set (run under Xvfb or xvfb-run)";
+    apptest::GameFolder folder("size_limit");
+    const std::string program = folder.buildDir() + "/zorvan";
+    ASSERT_TRUE(fs::is_regular_file(program));
+    pid_t pid = -1;
+    int capture = -1;
+    std::string told;
+    auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(capture, buffer, sizeof buffer)) > 0;) told.append(buffer, size_t(n));
+    };
+    // A signal mask of /proc/<pid>/status ("SigCgt:", "SigIgn:") has the bit
+    // of the signal set.
+    auto hasSignal = [&](const char* field, int signal) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+        return false;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    auto inTime = [&](int seconds) { return std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds); };
+    int status = 0;
+    bool ended = false;
+    // Xvfb may drop a connection made while other programs connect: a start
+    // that fails that way (an exit, not a signal) is tried again.
+    for (int attempt = 0; attempt < 5 && (pid < 0 || (ended && WIFEXITED(status))); ++attempt) {
+        if (capture >= 0) ::close(capture);
+        told.clear();
+        ended = false;
+        int pipeEnds[2];
+        ASSERT_EQ(0, ::pipe2(pipeEnds, O_CLOEXEC));
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipeEnds[1], 2);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            std::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit r;
+            r.rlim_cur = r.rlim_max = 16;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        ::close(pipeEnds[1]);
+        capture = pipeEnds[0];
+        ::fcntl(capture, F_SETFL, O_NONBLOCK);
+        // Up once SDL catches SIGTERM; by then the limit's signal is ignored.
+        while (!hasSignal("SigCgt:", SIGTERM) && inTime(60)) {
+            drain();
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ASSERT_FALSE(ended) << "ended before it was up: "
+                        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit") << told;
+    EXPECT_TRUE(hasSignal("SigIgn:", SIGXFSZ));
+    ::kill(pid, SIGTERM);
+    while (!ended && inTime(120)) {
+        drain();
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    drain();
+    ::close(capture);
+    ASSERT_TRUE(ended) << told;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : std::to_string(status)) << told;
+    EXPECT_NE(std::string::npos, told.find("error: the settings were not saved")) << told;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"resource"}, left);  // no settings file, no partial one
 }
 
 }  // namespace

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +124,55 @@ TEST_F(RecordTest, BadBytesInAPlayerNameDoNotBlankTheRow) {
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(L"al?ice\u00E9?? normal team fortress", item->getText());
     EXPECT_EQ(0u, item->getToolTipText().find(L"name: al?ice\u00E9??\nmode: normal"));
+}
+
+// Only finished replays are listed: not the new file of a save that is
+// under way or was cut short, and nothing that is not a regular file. A
+// FIFO named like a replay is never opened, so the browser does not wait
+// for a writer; the browser opens in a child that an alarm ends, so a wait
+// fails the test instead of hanging it.
+TEST_F(RecordTest, ListsFinishedReplaysOnlyAndWaitsOnNoFifo) {
+    writeRecord("5.dat", 101, 0, 0, 60, "alice", 60);
+    writeRecord("6.dat.tmp" + std::to_string(::getpid()) + ".0", 101, 0, 0, 60, "bob", 60);
+    writeRecord("7.dat.tmp1.3", 101, 0, 0, 60, "carol", 60);
+    ASSERT_EQ(0, ::mkfifo("record/8.dat", 0600));
+    std::filesystem::create_directory("record/9.dat");
+    int capture[2];
+    ASSERT_EQ(0, ::pipe(capture));
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(capture[0]);
+        std::signal(SIGALRM, SIG_DFL);  // the toolkit's timers may catch it
+        ::alarm(10);
+        std::string names;
+        if (RecordDialog* dialog = open())
+            for (size_t i = 0; i < dialog->getList()->getItemCount(); ++i)
+                names += dynamic_cast<RecordItem*>(dialog->getList()->getItem(i))->fileName + " ";
+        const bool written = ::write(capture[1], names.data(), names.size()) == static_cast<ssize_t>(names.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(capture[1]);
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::fcntl(capture[0], F_SETFL, O_NONBLOCK);
+    std::string listed;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(capture[0], buffer, sizeof buffer)) > 0;) listed.append(buffer, size_t(n));
+    ::close(capture[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "exit");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ("5.dat ", listed);
 }
 
 TEST_F(RecordTest, RecordsComeOldestFirst) {

@@ -7,8 +7,10 @@
 #include "zorvan/app/Startup.h"
 
 int main(int argc, char** argv) {
+    zorvan::ignoreFileSizeLimitSignal();
     zorvan::waitForSiblingPrograms();
     zorvan::installNewUpdater();
+    zorvan::removeAbandonedSaves();
     try {
         zorvan::createApp(argc, argv)->run();
     } catch (const std::exception& e) {
