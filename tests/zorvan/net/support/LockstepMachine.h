@@ -44,6 +44,7 @@
 #include "zorvan/net/InputServer.h"
 #include "zorvan/net/NetServices.h"
 #include "zorvan/net/Protocol.h"
+#include "zorvan/net/Thread.h"
 #include "zorvan/rule/HordeBackground.h"
 #include "zorvan/rule/HordeRule.h"
 #include "LookOnlyMask.h"
@@ -420,6 +421,8 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             resetInputServer();
             server.reset();
         }
+        // As the program does at its end: no network thread outlives it.
+        joinAbandonedThreads();
     } catch (const std::exception& e) {
         fail(board, index, e.what());
         return 2;
