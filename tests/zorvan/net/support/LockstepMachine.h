@@ -311,6 +311,11 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
     try {
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
+        // As the program does at its end, on every way out: no network
+        // thread outlives the services.
+        struct JoinAbandoned {
+            ~JoinAbandoned() { zorvan::joinAbandonedThreads(); }
+        } joinAtEnd;
         std::shared_ptr<InputServer> server;
         if (index == 0) {
             server = std::make_shared<InputServer>(0);
@@ -421,8 +426,6 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
             resetInputServer();
             server.reset();
         }
-        // As the program does at its end: no network thread outlives it.
-        joinAbandonedThreads();
     } catch (const std::exception& e) {
         fail(board, index, e.what());
         return 2;
