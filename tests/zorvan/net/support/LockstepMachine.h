@@ -311,10 +311,15 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
     try {
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
-        // As the program does at its end, on every way out: no network
-        // thread outlives the services.
+        // As the program does at its end, on every way out (a failure too):
+        // the client and the server go, and no network thread outlives the
+        // services.
         struct JoinAbandoned {
-            ~JoinAbandoned() { zorvan::joinAbandonedThreads(); }
+            ~JoinAbandoned() {
+                zorvan::resetInputClient();
+                zorvan::resetInputServer();
+                zorvan::joinAbandonedThreads();
+            }
         } joinAtEnd;
         std::shared_ptr<InputServer> server;
         if (index == 0) {
