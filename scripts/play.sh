@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and starts the game from the build folder.
+# Builds the game program and its resources (no test programs) and starts
+# it from the build folder. JOBS limits the build jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-BUILD_DIR=$build "$root/scripts/build.sh" "$@"
+BUILD_DIR=$build BUILD_TARGET=game "$root/scripts/build.sh" "$@"
 if [ -x "$build/zorvan" ]; then
   cd "$build"
   exec ./zorvan

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite. Tests that need a display
-# run under Xvfb, started here when no DISPLAY is set.
+# run under Xvfb, started here when no DISPLAY is set. JOBS limits the build
+# jobs and the tests run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -36,6 +37,6 @@ status=0
 # ZORVAN_CTEST_EXCLUDE: a regular expression of tests to leave out.
 exclude=()
 [ -n "${ZORVAN_CTEST_EXCLUDE:-}" ] && exclude=(-E "$ZORVAN_CTEST_EXCLUDE")
-ctest --output-on-failure -j "$(nproc)" -LE display "${exclude[@]}" || status=$?
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" -LE display "${exclude[@]}" || status=$?
 ctest --output-on-failure -j 3 -L display "${exclude[@]}" || status=$?
 exit $status

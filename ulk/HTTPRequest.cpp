@@ -28,25 +28,36 @@ using Clock = std::chrono::steady_clock;
 // first puts the process's original CPU set back on itself.
 void beginThread() { platform::restoreThreadAffinity(); }
 
+// Waits are cut into slices of this, so that a cancelled request ends soon.
+constexpr int kSliceMs = 20;
+
+// The end of one exchange: its time limit, or the owner's cancel.
 class Deadline {
 public:
-    explicit Deadline(int32_t ms) : end_(Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0)) {}
-    Clock::time_point end() const { return end_; }
+    Deadline(int32_t ms, const std::atomic<bool>& cancelled)
+        : end_(Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0)), cancelled_(cancelled) {}
     int remainingMs() const {
+        if (cancelled_.load(std::memory_order_relaxed)) return 0;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
         if (left <= 0) return 0;
         // Round up so that a poll never returns just before the deadline.
         return static_cast<int>(left) + 1;
     }
+    // The next wait: the time left, at most one slice.
+    int sliceMs() const {
+        const int left = remainingMs();
+        return left < kSliceMs ? left : kSliceMs;
+    }
 
 private:
     Clock::time_point end_;
+    const std::atomic<bool>& cancelled_;
 };
 
 // Waits until the descriptor is ready for the events; false at the deadline.
 bool waitReady(int fd, short events, const Deadline& deadline) {
     for (;;) {
-        int ms = deadline.remainingMs();
+        int ms = deadline.sliceMs();
         if (ms <= 0) return false;
         pollfd p{fd, events, 0};
         int r = ::poll(&p, 1, ms);
@@ -128,7 +139,11 @@ std::vector<tcp::endpoint> resolve(const std::string& name, uint16_t port, const
     helper.detach();
 
     std::unique_lock<std::mutex> lock(state->mutex);
-    if (!state->ready.wait_until(lock, deadline.end(), [&] { return state->done; })) return {};
+    while (!state->done) {
+        const int ms = deadline.sliceMs();
+        if (ms <= 0) return {};
+        state->ready.wait_for(lock, std::chrono::milliseconds(ms));
+    }
     return state->endpoints;
 }
 
@@ -266,7 +281,7 @@ std::string toLower(std::string s) {
 }  // namespace
 
 HTTPRequest::HTTPRequest(boost::asio::io_context& service)
-    : service_(service), status_(0), timeoutMs_(kDefaultTimeoutMs) {}
+    : service_(service), status_(0), timeoutMs_(kDefaultTimeoutMs), cancelled_(false) {}
 
 bool HTTPRequest::get(const std::string& host, const std::string& path) {
     if (!isPlainToken(path)) return false;
@@ -337,7 +352,7 @@ bool HTTPRequest::exchange(const std::string& host, const std::string& request) 
     std::string name;
     uint16_t port = 0;
     if (!splitHost(host, name, port)) return false;
-    const Deadline deadline(timeoutMs_);
+    const Deadline deadline(timeoutMs_, cancelled_);
 
     // 1. Connect to the first resolved endpoint that takes the connection.
     tcp::socket socket(service_);
@@ -413,6 +428,8 @@ bool HTTPRequest::exchange(const std::string& host, const std::string& request) 
 HTTPRequestAsync::HTTPRequestAsync() : request_(getIOService()), done_(false), ok_(false) {}
 
 HTTPRequestAsync::~HTTPRequestAsync() {
+    // The request gives up at once, so the join is short.
+    request_.cancel();
     if (thread_ && thread_->joinable()) thread_->join();
 }
 

@@ -55,6 +55,10 @@ public:
     // Deadline of one whole exchange, in milliseconds.
     void setTimeout(int32_t milliseconds) { timeoutMs_ = milliseconds; }
     int32_t getTimeout() const { return timeoutMs_; }
+    // From any thread: the exchange under way (and any later one) fails
+    // within a few milliseconds.
+    void cancel() { cancelled_.store(true); }
+    bool isCancelled() const { return cancelled_.load(); }
 
 private:
     bool exchange(const std::string& host, const std::string& request);
@@ -64,6 +68,7 @@ private:
     int32_t status_;
     std::stringstream body_;
     int32_t timeoutMs_;
+    std::atomic<bool> cancelled_;
 };
 
 // One HTTPRequest on a thread of its own. The owner fills the strings (and
@@ -72,7 +77,8 @@ private:
 class HTTPRequestAsync : public Object {
 public:
     HTTPRequestAsync();
-    // Waits for the request to end, at most about the request's timeout.
+    // Cancels the request and waits for its thread, which then ends within
+    // a few milliseconds.
     ~HTTPRequestAsync() override;
 
     HTTPRequestAsync(const HTTPRequestAsync&) = delete;
@@ -80,6 +86,8 @@ public:
 
     // Starts the thread; later calls do nothing.
     void start();
+    // From any thread: gives the request up; it ends soon, not done well.
+    void cancel() { request_.cancel(); }
     // "get", "post" or "postFile"; any other method sends nothing.
     void run();
     bool isDone() const { return done_.load(std::memory_order_acquire); }

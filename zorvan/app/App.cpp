@@ -23,6 +23,7 @@
 #include "zorvan/core/Resource.h"
 #include "zorvan/net/InputServer.h"
 #include "zorvan/net/ServerList.h"
+#include "zorvan/net/Thread.h"
 #include "zorvan/rule/RuleServices.h"
 
 namespace zorvan {
@@ -157,6 +158,9 @@ App::~App() {
     resource_.reset();
     resetInputClient();
     dropInputServer();
+    // No network thread outlives the services it reads.
+    resetServerAppender();
+    joinAbandonedThreads();
     config_->save();
     if (IGame* game = getCurrentGame()) game->writeRecord();
     if (scheduler_) scheduler_->waitForAll();
@@ -205,6 +209,7 @@ void App::update() {
     std::shared_ptr<IInputClient> client = getInputClient();
     if (client && !getCurrentGame()) client->beginFrame();
     ovo::App::update();
+    reapThreads();
 }
 
 bool App::handleEvent(ovo::Event* event) {

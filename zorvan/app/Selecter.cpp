@@ -68,9 +68,18 @@ bool Selecter::isLive(const ovo::Window* window) const {
     return containsWindow(root, window);
 }
 
+bool Selecter::isShown(const ovo::Window* window) {
+    for (; window; window = window->getParent())
+        if (!window->isVisible()) return false;
+    return true;
+}
+
 void Selecter::collect(ovo::Window* window, ovo::Window* excluded) {
     for (ovo::Window* child : window->getChildren()) {
         if (child == excluded || child == this) continue;
+        // A hidden panel or widget is not on screen: the cursor resting on
+        // it would light up whatever is drawn where it lies.
+        if (!child->isVisible()) continue;
         if (dynamic_cast<ovo::Button*>(child) || dynamic_cast<ovo::Edit*>(child)) {
             candidates_.push_back(child);
         } else if (auto* combo = dynamic_cast<ovo::Combo*>(child)) {
@@ -264,6 +273,13 @@ void Selecter::update() {
     ++frameCount_;
     if (!isLive(selection_)) selection_ = nullptr;
     if (!isLive(scope_)) scope_ = nullptr;
+    if (selection_ && !isShown(selection_)) {
+        // Hidden since (its panel made way for another): start again from
+        // the nearest scope still on screen.
+        selection_ = nullptr;
+        while (scope_ && !isShown(scope_)) scope_ = scope_->getParent();
+        rebuild_ = true;
+    }
     if (rebuild_) {
         ovo::Window* from = scope_ ? (scope_->getParent() ? scope_->getParent() : scope_) : getParent();
         rebuild(from);

@@ -37,6 +37,9 @@ public:
     // The pulse of the fill, 0.4 .. 1.0.
     float getPulseAlpha() const;
 
+    // The window and every window above it are visible.
+    static bool isShown(const ovo::Window* window);
+
 private:
     void collect(ovo::Window* window, ovo::Window* excluded);
     void sort();

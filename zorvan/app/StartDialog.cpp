@@ -126,6 +126,8 @@ StartDialog::ConnectThread::ConnectThread(const std::shared_ptr<InputClientIP>& 
 
 StartDialog::ConnectThread::~ConnectThread() { join(); }
 
+void StartDialog::ConnectThread::abandon() { client_->abandon(); }
+
 void StartDialog::ConnectThread::run() {
     try {
         client_->connect(address_, std::to_string(port_));
@@ -240,14 +242,18 @@ StartDialog::StartDialog()
     } else {
         setOn(findWidget(kServer), true);
         resetConnection();
+        // Raised first, so that an error of host() comes in front of it.
+        bringToFront();
         host();
+        return;
     }
     bringToFront();
 }
 
 StartDialog::~StartDialog() {
     if (getScreens().startDialog == this) getScreens().startDialog = nullptr;
-    connect_.reset();
+    releaseConnect();
+    // The requests give up at once when released.
     listRequest_.reset();
     validateRequest_.reset();
 }
@@ -266,26 +272,45 @@ void StartDialog::onCloseButton() {
     resetInputClient();
 }
 
-void StartDialog::host() {
+bool StartDialog::host() {
     auto server = std::make_shared<InputServer>();
     setInputServer(server);
     try {
         server->start();
     } catch (const std::exception& e) {
-        // The port is taken or cannot be opened: nothing is hosted.
+        // The port is taken or cannot be opened: nothing is hosted, and
+        // "start" must not begin a match alone as if it were.
         resetInputServer();
-        new ovo::MessageDialog(L"network error", ulk::toWideStringReplacing(e.what()), kMessagePos, kMessageSize);
-        return;
+        resetInputClient();
+        setOn(findWidget(kServer), false);
+        hostError_ = ulk::format("cannot host on port %d: ", getConfiguredPort()) + e.what();
+        std::fprintf(stderr, "error: %s\n", hostError_.c_str());
+        showMessage(L"network error", ulk::toWideStringReplacing(hostError_));
+        return false;
     }
+    hostError_.clear();
     connect("127.0.0.1", getConfiguredPort());
     openChatWindow();
     bringToFront();
+    return true;
+}
+
+void StartDialog::showMessage(const std::wstring& title, const std::wstring& text) {
+    (new ovo::MessageDialog(title, text, kMessagePos, kMessageSize))->bringToFront();
+}
+
+void StartDialog::releaseConnect() {
+    if (!connect_) return;
+    connect_->abandon();
+    // Kept until its thread ends; the main thread does not wait for it.
+    abandonThread(connect_);
+    connect_.reset();
 }
 
 void StartDialog::connect(const std::string& address, int32_t port) {
     status_->setText(kConnecting);
-    // The old attempt ends before its client is dropped.
-    connect_.reset();
+    // The old attempt is given up before its client is dropped.
+    releaseConnect();
     resetInputClient();
     auto client = std::make_shared<InputClientIP>();
     setInputClient(client);
@@ -304,7 +329,7 @@ void StartDialog::pollConnect() {
         } else {
             const std::string error = connect_->getError();
             if (!error.empty()) {
-                new ovo::MessageDialog(L"network error", ulk::toWideStringReplacing(error), kMessagePos, kMessageSize);
+                showMessage(L"network error", ulk::toWideStringReplacing(error));
                 connect_.reset();
                 if (servers_->getSelection()) requestValidate();
             }
@@ -314,9 +339,9 @@ void StartDialog::pollConnect() {
 }
 
 void StartDialog::resetConnection() {
+    releaseConnect();
     resetInputServer();
     resetInputClient();
-    connect_.reset();
 }
 
 void StartDialog::requestServerList() {
@@ -344,9 +369,7 @@ void StartDialog::onServerList() {
             ++rows;
         }
     } else {
-        new ovo::MessageDialog(L"network error",
-                               ovo::toWString(ulk::format("return code: %d", listRequest_->getStatus())),
-                               kMessagePos, kMessageSize);
+        showMessage(L"network error", ovo::toWString(ulk::format("return code: %d", listRequest_->getStatus())));
     }
     listRequest_.reset();
 }
@@ -383,7 +406,7 @@ void StartDialog::connectTyped() {
     const std::string address = ulk::toNarrowString(address_->getText());
     int32_t port = 0;
     if (!parsePortText(ulk::toNarrowString(port_->getText()), port)) {
-        new ovo::MessageDialog(L"error", L"portには数値を入力してください", kMessagePos, kMessageSize);
+        showMessage(L"error", L"portには数値を入力してください");
         return;
     }
     {
@@ -452,6 +475,11 @@ bool StartDialog::handleEvent(ovo::Event* event) {
                 std::shared_ptr<IInputClient> client = getInputClient();
                 settings_.delay = client ? client->getDelay() : 0;
                 if (client) client->sendMessage(NMessage::makeStart(settings_));
+            } else if (!std::dynamic_pointer_cast<InputClientLocal>(getInputClient())) {
+                // Hosting failed and nothing else was chosen: say so again
+                // rather than begin a match alone.
+                showMessage(L"network error",
+                            ulk::toWideStringReplacing(hostError_.empty() ? std::string("this machine does not host") : hostError_));
             } else {
                 openFadeToGame(settings_);
             }

@@ -60,6 +60,8 @@ public:
         ConnectThread(const std::shared_ptr<InputClientIP>& client, const std::string& address, int32_t port);
         ~ConnectThread() override;
         void run() override;
+        // From the main thread: the attempt ends at once, without waiting.
+        void abandon();
 
         bool succeeded() const { return success_.load(); }
         // Empty until the attempt failed.
@@ -83,7 +85,9 @@ public:
     void onCloseButton() override;
     bool handleEvent(ovo::Event* event) override;
 
-    void host();
+    // False when the port cannot be opened: nothing is hosted, "server" is
+    // off and a "network error" naming the port is in front.
+    bool host();
     void connect(const std::string& address, int32_t port);
     void pollConnect();
     void resetConnection();
@@ -92,6 +96,7 @@ public:
     void requestValidate();
 
     const GameSettings& getSettings() const { return settings_; }
+    const std::string& getHostError() const { return hostError_; }
     const std::shared_ptr<ConnectThread>& getConnectThread() const { return connect_; }
     const std::shared_ptr<ulk::HTTPRequestAsync>& getListRequest() const { return listRequest_; }
     const std::shared_ptr<ulk::HTTPRequestAsync>& getValidateRequest() const { return validateRequest_; }
@@ -112,6 +117,9 @@ private:
     void networkChosen(int id);
     void turnOthersOff(int first, int last, int on);
     void connectTyped();
+    // Gives the pending connect up without waiting for its thread.
+    void releaseConnect();
+    void showMessage(const std::wstring& title, const std::wstring& text);
 
     std::shared_ptr<ConnectThread> connect_;
     std::shared_ptr<ulk::HTTPRequestAsync> listRequest_;
@@ -128,6 +136,8 @@ private:
     ovo::Label* status_;
     ovo::Button* start_;
     GameSettings settings_;
+    // Why the last attempt to host failed; empty while hosting works.
+    std::string hostError_;
 };
 
 // A port typed as text: digits only (leading and trailing blanks allowed),

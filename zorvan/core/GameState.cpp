@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -370,9 +372,17 @@ void Game::writeRecord() {
     client->writeReplay(out);
     std::vector<unsigned char> packed;
     std::string error = "out of memory";
+    // A game folder without record/ still keeps its replays.
+    std::error_code madeError;
+    std::filesystem::create_directory("record", madeError);
     if (ulk::gzipBytes(out.bytes().data(), out.bytes().size(), packed) &&
-        platform::replaceFile(name, packed.data(), packed.size(), error))
+        platform::replaceFile(name, packed.data(), packed.size(), error)) {
+        std::error_code ec;
+        const std::filesystem::path where = std::filesystem::absolute(name, ec);
+        std::printf("replay saved: %s\n", ec ? name.c_str() : where.string().c_str());
+        std::fflush(stdout);
         return;
+    }
     std::fprintf(stderr, "error: the replay was not saved (%s)\n", error.c_str());
 }
 

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -94,24 +96,72 @@ Connection::~Connection() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::shared_ptr<Connection> Connection::open(const std::string& address, const std::string& port) {
+std::shared_ptr<Connection> Connection::open(const std::string& address, const std::string& port, int32_t timeoutMs,
+                                             const std::atomic<bool>* cancel, std::string* why) {
     using boost::asio::ip::tcp;
+    using Clock = std::chrono::steady_clock;
+    std::string reason;
+    auto fail = [&](const std::string& text) -> std::shared_ptr<Connection> {
+        if (why) *why = text;
+        return nullptr;
+    };
+    auto cancelled = [cancel] { return cancel && cancel->load(); };
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
     boost::system::error_code ec;
     tcp::resolver resolver(ulk::getIOService());
     auto endpoints = resolver.resolve(address, port, ec);
-    if (ec) return nullptr;
-    tcp::socket socket(ulk::getIOService());
-    boost::asio::connect(socket, endpoints, ec);
-    if (ec) return nullptr;
-    auto connection = std::make_shared<Connection>(std::move(socket));
-    if (connection->fd_ < 0) return nullptr;
-    const std::string key = socketKey(connection->fd_, false);
-    if (!key.empty()) {
-        std::lock_guard<std::mutex> guard(ownLock());
-        ownConnections().insert(key);
-        connection->ownKey_ = key;
+    if (ec) return fail("cannot find " + address + ":" + port + " (" + ec.message() + ")");
+    for (const auto& entry : endpoints) {
+        if (cancelled()) return fail("abandoned");
+        tcp::socket socket(ulk::getIOService());
+        socket.open(entry.endpoint().protocol(), ec);
+        if (!ec) socket.non_blocking(true, ec);
+        if (ec) {
+            reason = ec.message();
+            continue;
+        }
+        const int fd = socket.native_handle();
+        int error = 0;
+        if (::connect(fd, entry.endpoint().data(), static_cast<socklen_t>(entry.endpoint().size())) != 0) {
+            error = errno;
+            if (error == EINPROGRESS || error == EINTR) {
+                // Waited for in short slices, so that an abandoned attempt
+                // ends at once.
+                error = ETIMEDOUT;
+                for (;;) {
+                    if (cancelled()) return fail("abandoned");
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+                    if (left <= 0) break;
+                    pollfd pfd{fd, POLLOUT, 0};
+                    const int ready = ::poll(&pfd, 1, static_cast<int>(std::min<int64_t>(left, 20)));
+                    if (ready < 0 && errno != EINTR) {
+                        error = errno;
+                        break;
+                    }
+                    if (ready > 0) {
+                        socklen_t length = sizeof error;
+                        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+                        break;
+                    }
+                }
+            }
+        }
+        if (error != 0) {
+            reason = error == ETIMEDOUT ? "no answer within " + std::to_string(timeoutMs / 1000) + " s"
+                                        : std::string(std::strerror(error));
+            continue;
+        }
+        auto connection = std::make_shared<Connection>(std::move(socket));
+        if (connection->fd_ < 0) return fail("cannot take the socket over");
+        const std::string key = socketKey(connection->fd_, false);
+        if (!key.empty()) {
+            std::lock_guard<std::mutex> guard(ownLock());
+            ownConnections().insert(key);
+            connection->ownKey_ = key;
+        }
+        return connection;
     }
-    return connection;
+    return fail(reason.empty() ? "no address for " + address : reason);
 }
 
 bool Connection::isFromThisProcess() const {

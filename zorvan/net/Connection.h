@@ -24,9 +24,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Longest wait for a host to take a connection.
+    static constexpr int32_t kConnectTimeoutMs = 5000;
+
     // A connection to address:port (the port as decimal text); null when it
-    // cannot be opened.
-    static std::shared_ptr<Connection> open(const std::string& address, const std::string& port);
+    // cannot be opened within timeoutMs, or once *cancel is set, with the
+    // reason in *why.
+    static std::shared_ptr<Connection> open(const std::string& address, const std::string& port,
+                                            int32_t timeoutMs = kConnectTimeoutMs,
+                                            const std::atomic<bool>* cancel = nullptr, std::string* why = nullptr);
 
     // Milliseconds a read waits for data before it fails; negative waits
     // for ever.

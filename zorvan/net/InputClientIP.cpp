@@ -57,7 +57,7 @@ bool isNetworkClient() {
 }
 
 InputClientIP::InputClientIP()
-    : stop_(false), localSID_(0), delay_(kInitialDelay), stateRequested_(false), pressure_(0), calm_(0),
+    : abandoned_(false), stop_(false), localSID_(0), delay_(kInitialDelay), stateRequested_(false), pressure_(0), calm_(0),
       started_(false) {
     (void)registered;
     settings_.seed = static_cast<int32_t>(std::time(nullptr));
@@ -77,8 +77,15 @@ const std::string& InputClientIP::getStreamName() const {
 }
 
 void InputClientIP::connect(const std::string& address, const std::string& port) {
-    connection_ = Connection::open(address, port);
-    if (!connection_) throw NetworkError("connection failed");
+    std::string why;
+    std::shared_ptr<Connection> connection = Connection::open(address, port, Connection::kConnectTimeoutMs, &abandoned_, &why);
+    if (!connection) throw NetworkError("connection failed: " + why);
+    {
+        std::lock_guard<std::mutex> guard(connectionLock_);
+        connection_ = connection;
+    }
+    // Abandoned meanwhile: the handshake's reads fail at once.
+    if (abandoned_.load()) connection_->shutdown();
     connection_->setReadTimeout(kHandshakeTimeoutMs);
     NMessage entry;
     {
@@ -97,6 +104,12 @@ void InputClientIP::connect(const std::string& address, const std::string& port)
         if (m.getType() == NMessage::REJECT) throw NetworkError("rejected: " + m.getText());
     }
     connection_->setReadTimeout(-1);
+}
+
+void InputClientIP::abandon() {
+    abandoned_ = true;
+    std::lock_guard<std::mutex> guard(connectionLock_);
+    if (connection_) connection_->shutdown();
 }
 
 void InputClientIP::start() {

@@ -38,6 +38,9 @@ public:
     // Connection and handshake; NetworkError "connection failed", "rejected:
     // " and the server's reason, or the protocol's errors.
     void connect(const std::string& address, const std::string& port);
+    // From any thread: a connect under way (or a later one) fails at once
+    // with "connection failed: abandoned".
+    void abandon();
     // Applies the handshake, then starts the receive thread.
     void start() override;
     void run() override;
@@ -90,6 +93,10 @@ private:
     Session* findPendingSession(int32_t sid) const;
 
     std::shared_ptr<Connection> connection_;
+    // Guards connection_ while connect() may still set it and abandon()
+    // may come from another thread.
+    std::mutex connectionLock_;
+    std::atomic<bool> abandoned_;
     mutable std::recursive_mutex receiveLock_;
     mutable std::mutex sendLock_;
     MessageList scratch_;

@@ -393,7 +393,9 @@ InputServer::~InputServer() {
     reapAdmissions(true);
     closeAll();
     flusher_.reset();
-    remover_.reset();
+    // The server list hears of the end on the remover's own time.
+    abandonThread(std::move(remover_));
+    releaseServerAppender();
 }
 
 void InputServer::start() {

@@ -79,4 +79,6 @@ std::shared_ptr<InputServer::Appender> getServerAppender() { return currentAppen
 
 void resetServerAppender() { currentAppender().reset(); }
 
+void releaseServerAppender() { abandonThread(std::move(currentAppender())); currentAppender().reset(); }
+
 }  // namespace zorvan

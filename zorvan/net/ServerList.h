@@ -38,5 +38,8 @@ void registerServer(const std::string& comment);
 std::shared_ptr<InputServer::Appender> getServerAppender();
 // Releases (and joins) the current Appender.
 void resetServerAppender();
+// Releases the current Appender without waiting: one still at work is
+// abandoned (Thread.h).
+void releaseServerAppender();
 
 }  // namespace zorvan

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 #include "platform/Cpu.h"
 
@@ -39,6 +41,67 @@ void Thread::join() {
     if (!thread_ || !thread_->joinable()) return;
     if (thread_->get_id() == std::this_thread::get_id()) return;
     thread_->join();
+}
+
+namespace {
+
+struct Abandoned {
+    std::mutex lock;
+    std::vector<std::shared_ptr<Thread>> threads;
+    // What is left at exit still ends before the statics it uses go.
+    ~Abandoned() { threads.clear(); }
+};
+
+Abandoned& abandoned() {
+    static Abandoned list;
+    return list;
+}
+
+}  // namespace
+
+void abandonThread(std::shared_ptr<Thread> thread) {
+    // One that has ended is joined at once.
+    if (!thread || !thread->isRunning()) return;
+    Abandoned& list = abandoned();
+    std::lock_guard<std::mutex> guard(list.lock);
+    list.threads.push_back(std::move(thread));
+}
+
+void reapThreads() {
+    Abandoned& list = abandoned();
+    std::vector<std::shared_ptr<Thread>> ended;
+    {
+        std::lock_guard<std::mutex> guard(list.lock);
+        for (auto it = list.threads.begin(); it != list.threads.end();) {
+            if ((*it)->isRunning()) {
+                ++it;
+            } else {
+                ended.push_back(std::move(*it));
+                it = list.threads.erase(it);
+            }
+        }
+    }
+    // Joined outside the lock: a destructor may abandon another thread.
+    ended.clear();
+}
+
+void joinAbandonedThreads() {
+    Abandoned& list = abandoned();
+    for (;;) {
+        std::vector<std::shared_ptr<Thread>> all;
+        {
+            std::lock_guard<std::mutex> guard(list.lock);
+            all.swap(list.threads);
+        }
+        if (all.empty()) return;
+        all.clear();
+    }
+}
+
+size_t getAbandonedThreadCount() {
+    Abandoned& list = abandoned();
+    std::lock_guard<std::mutex> guard(list.lock);
+    return list.threads.size();
 }
 
 }  // namespace zorvan

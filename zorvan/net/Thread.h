@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 
@@ -30,5 +31,15 @@ private:
     std::shared_ptr<std::thread> thread_;
     std::atomic<bool> running_;
 };
+
+// Threads their owner gave up on (already told to stop) are kept here until
+// they end, so that nobody waits for one: the main thread drops the ended
+// ones every frame, and the program waits for the rest only as it exits.
+void abandonThread(std::shared_ptr<Thread> thread);
+// Releases (and so joins) those that have ended.
+void reapThreads();
+// Waits for every abandoned thread.
+void joinAbandonedThreads();
+size_t getAbandonedThreadCount();
 
 }  // namespace zorvan

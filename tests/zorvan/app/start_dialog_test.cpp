@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +24,11 @@
 #include "zorvan/app/StartDialog.h"
 #include "zorvan/app/support/ListServer.h"
 #include "zorvan/app/support/ScreenTest.h"
+#include "fixtures/SilentHost.h"
+#include "ovo/text.h"
+#include "ulk/text.h"
+#include "zorvan/net/Connection.h"
+#include "zorvan/net/Thread.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/net/InputClientIP.h"
 #include "zorvan/net/InputClientLocal.h"
@@ -290,7 +296,7 @@ TEST_F(StartDialogTest, TypedPortMustBeANumber) {
     EXPECT_EQ(port, getConfig().lastPort);
     EXPECT_NE(nullptr, dialog->getConnectThread());
     ASSERT_TRUE(until([] { return messageOf(L"network error") != L"-"; }));
-    EXPECT_EQ(L"connection failed", messageOf(L"network error"));
+    EXPECT_EQ(L"connection failed: Connection refused", messageOf(L"network error"));
     EXPECT_EQ(L"", dialog->getStatusLabel()->getText());
 }
 
@@ -307,6 +313,138 @@ TEST_F(StartDialogTest, JoinsAnotherHostByAddressAndPort) {
     EXPECT_TRUE(isNetworkClient());
     EXPECT_EQ(1u, server->getClientCount());
     resetInputClient();
+}
+
+// Giving up a connect to a host that never answers returns at once, from
+// each way of giving it up; one left alone fails with its reason when its
+// timeout passes.
+TEST_F(StartDialogTest, AConnectToASilentHostNeverHoldsTheWindow) {
+    fixtures::SilentHost silent;
+    if (!silent.isSilent()) GTEST_SKIP() << "the listen queue could not be filled";
+    struct Case {
+        const char* name;
+        std::function<void()> giveUp;
+    };
+    const Case cases[] = {
+        {"local", [this] { flip(StartDialog::kLocal); }},
+        {"server", [this] { flip(StartDialog::kServer); }},
+        {"a second connect", [this] { press(StartDialog::kConnect); }},
+        {"closing", [this] {
+             dialog->onCloseButton();
+             dispatch();
+             dialog = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dialog) dialog = open();
+        flip(StartDialog::kClient);
+        dialog->getAddressEdit()->setText(L"127.0.0.1");
+        dialog->getPortEdit()->setText(ovo::toWString(silent.portText()));
+        press(StartDialog::kConnect);
+        ASSERT_NE(nullptr, dialog->getConnectThread());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto begun = std::chrono::steady_clock::now();
+        c.giveUp();
+        EXPECT_LT(fixtures::msSince(begun), 1000);
+        // The thread given up ends within a second and is let go.
+        EXPECT_TRUE(until(
+            [] {
+                reapThreads();
+                return getAbandonedThreadCount() == 0;
+            },
+            1000));
+        EXPECT_EQ(L"-", messageOf(L"network error"));
+    }
+
+    // So does closing the dialog while the server list is asked of it.
+    services.listHost = silent.host();
+    dialog = open();
+    flip(StartDialog::kClient);
+    ASSERT_NE(nullptr, dialog->getListRequest());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto begun = std::chrono::steady_clock::now();
+    dialog->onCloseButton();
+    dispatch();
+    EXPECT_LT(fixtures::msSince(begun), 1000);
+    services.listHost.clear();
+
+    dialog = open();
+    flip(StartDialog::kClient);
+    dialog->getPortEdit()->setText(ovo::toWString(silent.portText()));
+    press(StartDialog::kConnect);
+    EXPECT_TRUE(until([] { return messageOf(L"network error") != L"-"; }, Connection::kConnectTimeoutMs + 2000));
+    EXPECT_EQ(L"connection failed: no answer within 5 s", messageOf(L"network error"));
+    EXPECT_EQ(nullptr, dialog->getConnectThread());
+}
+
+// A second copy with the same port: nothing is hosted, the error in front
+// names the port, "server" is off and "start" begins no match alone.
+TEST_F(StartDialogTest, ATakenPortIsReportedInFrontAndNothingIsHosted) {
+    auto first = std::make_shared<InputServer>(static_cast<uint16_t>(services.port));
+    first->start();
+    dialog = open();
+    EXPECT_FALSE(isHosting());
+    EXPECT_EQ(nullptr, getInputClient());
+    for (int id : {StartDialog::kLocal, StartDialog::kServer, StartDialog::kClient}) EXPECT_FALSE(on(id)) << id;
+    const std::wstring message = messageOf(L"network error");
+    EXPECT_NE(std::wstring::npos, message.find(L"port " + std::to_wstring(services.port))) << message;
+    ASSERT_FALSE(getScreens().topLayer->getChildren().empty());
+    auto* front = dynamic_cast<ovo::MessageDialog*>(getScreens().topLayer->getChildren().back());
+    ASSERT_NE(nullptr, front);
+    EXPECT_EQ(L"network error", front->getText());
+    front->close();
+    dispatch();
+
+    press(StartDialog::kStart);
+    EXPECT_EQ(nullptr, getScreens().fade);
+    EXPECT_EQ(message, messageOf(L"network error"));
+    for (auto* d : findAll<ovo::MessageDialog>(getScreens().topLayer)) d->close();
+    dispatch();
+
+    // Choosing "server" again once the port is free hosts.
+    first.reset();
+    flip(StartDialog::kServer);
+    EXPECT_TRUE(isHosting());
+    EXPECT_TRUE(on(StartDialog::kServer));
+    EXPECT_TRUE(dialog->getHostError().empty());
+}
+
+// What each mode's combo shows is the setting the match will get, at the
+// start and after every choice, whichever mode was chosen between.
+TEST_F(StartDialogTest, EachModesComboShowsTheSettingInForce) {
+    dialog = open();
+    const GameSettings& s = dialog->getSettings();
+    struct Case {
+        int map;
+        int combo;
+        size_t row;  // chosen; past the end: the first one shown
+        std::function<std::wstring()> inForce;
+    };
+    auto wave = [&] { return std::to_wstring(s.startWave); };
+    auto minutes = [&] { return std::to_wstring(s.minutes) + L"m"; };
+    auto core = [&] { return L"x" + ovo::toWString(ulk::format("%.1f", s.strength)); };
+    const Case cases[] = {
+        {StartDialog::kHorde, StartDialog::kWaveCombo, 99, wave},
+        {121, StartDialog::kTimeCombo, 99, minutes},
+        {StartDialog::kTeamFortress, StartDialog::kCoreCombo, 99, core},
+        {121, StartDialog::kTimeCombo, 2, minutes},
+        {StartDialog::kHorde, StartDialog::kWaveCombo, 29, wave},
+        {StartDialog::kTeamFortress, StartDialog::kCoreCombo, 0, core},
+        {121, StartDialog::kTimeCombo, 1, minutes},
+        {121, StartDialog::kTimeCombo, 0, minutes},
+    };
+    EXPECT_EQ(3, s.minutes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combo * 100 + static_cast<int>(c.row));
+        if (!on(c.map)) flip(c.map);
+        if (c.row != 99) chooseCombo(c.combo, c.row);
+        auto* combo = static_cast<ovo::Combo*>(dialog->findWidget(c.combo));
+        EXPECT_TRUE(combo->isVisible());
+        EXPECT_EQ(c.inForce(), combo->getText());
+        ASSERT_NE(nullptr, combo->getSelection());
+        EXPECT_EQ(c.inForce(), combo->getSelection()->getText());
+    }
 }
 
 // ---- server list ----
@@ -435,7 +573,7 @@ TEST_F(ServerListTest, RowsShowDecodedNamesAndSelectingOneFillsAddressAndPort) {
     press(StartDialog::kListConnect);
     ASSERT_NE(nullptr, dialog->getConnectThread());
     ASSERT_TRUE(until([] { return messageOf(L"network error") != L"-"; }));
-    EXPECT_EQ(L"connection failed", messageOf(L"network error"));
+    EXPECT_EQ(L"connection failed: Connection refused", messageOf(L"network error"));
     ASSERT_TRUE(until([&] { return asked("/zorvan/server/validate") == 1; }));
     ASSERT_TRUE(until([&] { return dialog->getValidateRequest()->isDone(); }));
 

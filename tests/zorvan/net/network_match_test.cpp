@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "support/FakeMatch.h"
+#include "fixtures/SilentHost.h"
 #include "support/Loopback.h"
+#include "ulk/IOService.h"
+#include "zorvan/net/Connection.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/net/InputClientIP.h"
 #include "zorvan/net/InputServer.h"
@@ -267,7 +271,7 @@ TEST_F(NetworkMatchTest, RefusalsReachTheConnectingClient) {
         ip->connect("127.0.0.1", "1");
         FAIL();
     } catch (const NetworkError& e) {
-        EXPECT_STREQ("connection failed", e.what());
+        EXPECT_STREQ("connection failed: Connection refused", e.what());
     }
     server = std::make_shared<InputServer>(0);
     server->start();
@@ -279,6 +283,57 @@ TEST_F(NetworkMatchTest, RefusalsReachTheConnectingClient) {
         FAIL();
     } catch (const NetworkError& e) {
         EXPECT_STREQ("rejected: too many players (max: 8players)", e.what());
+    }
+}
+
+// A host that never answers: the connect gives up on its own after its
+// timeout with the reason, and one abandoned from another thread ends at
+// once, in the connect and in the handshake alike.
+TEST(SilentHostTest, ConnectTimesOutWithItsReasonAndAnAbandonedOneEndsAtOnce) {
+    fixtures::SilentHost silent;
+    if (!silent.isSilent()) GTEST_SKIP() << "the listen queue could not be filled";
+    {
+        InputClientIP ip;
+        const auto begun = std::chrono::steady_clock::now();
+        try {
+            ip.connect("127.0.0.1", silent.portText());
+            FAIL();
+        } catch (const NetworkError& e) {
+            EXPECT_STREQ("connection failed: no answer within 5 s", e.what());
+        }
+        const int64_t took = fixtures::msSince(begun);
+        EXPECT_GE(took, Connection::kConnectTimeoutMs - 100);
+        EXPECT_LT(took, Connection::kConnectTimeoutMs + 1500);
+    }
+
+    // A server that takes the connection and never says a word: the
+    // handshake's read waits until abandoned.
+    boost::asio::ip::tcp::acceptor mute(ulk::getIOService(),
+                                        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    const std::string mutePort = std::to_string(mute.local_endpoint().port());
+    for (const std::string& port : {silent.portText(), mutePort}) {
+        SCOPED_TRACE(port == mutePort ? "handshake" : "connect");
+        auto ip = std::make_shared<InputClientIP>();
+        std::atomic<bool> ended(false);
+        std::string error;
+        std::thread attempt([&] {
+            try {
+                ip->connect("127.0.0.1", port);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ended.load());
+        const auto abandoned = std::chrono::steady_clock::now();
+        ip->abandon();
+        EXPECT_LT(fixtures::msSince(abandoned), 50);
+        while (!ended.load() && fixtures::msSince(abandoned) < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_LT(fixtures::msSince(abandoned), 1000);
+        attempt.join();
+        EXPECT_FALSE(error.empty());
     }
 }
 

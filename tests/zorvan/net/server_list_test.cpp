@@ -15,6 +15,7 @@
 #include "zorvan/net/InputClientIP.h"
 #include "zorvan/net/InputServer.h"
 #include "zorvan/net/ServerList.h"
+#include "zorvan/net/Thread.h"
 
 using namespace zorvan;
 using nettest::Deadline;
@@ -132,13 +133,19 @@ TEST_F(ServerListTest, NothingIsSentWithoutHosting) {
     EXPECT_TRUE(service.paths().empty());
 }
 
-TEST_F(ServerListTest, StoppingTheServerDeletesTheEntry) {
-    ListService service(0);
+TEST_F(ServerListTest, StoppingTheServerDeletesTheEntryWithoutWaitingForTheService) {
+    ListService service(1500);  // a slow service
     nettest::services().serverListHost = service.host();
     auto server = std::make_shared<InputServer>(0);
     server->start();
-    server.reset();  // waits for the delete request
+    const auto before = std::chrono::steady_clock::now();
+    server.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(service.waitFor(1));
     EXPECT_EQ(std::vector<std::string>{"/zorvan/server/del"}, service.paths());
+    // The program's end still waits for it: nothing outlives the services.
+    joinAbandonedThreads();
+    EXPECT_EQ(0u, getAbandonedThreadCount());
 }
 
 TEST_F(ServerListTest, HostsOwnClientRegistersThePlayerCount) {

@@ -230,14 +230,26 @@ TEST_F(SnapshotTest, ReplayFileAtTheEndOfALocalMatch) {
     fs::current_path(dir);
 
     game = startScene(10);
-    // Without the folder nothing is written and nothing is raised, but the
-    // player is told.
+    // A folder without record/ gets one, and the console says where the
+    // replay went.
+    ::testing::internal::CaptureStdout();
+    game->writeRecord();
+    const std::string saved = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(fs::is_directory("record"));
+    std::vector<fs::path> made(fs::directory_iterator("record"), fs::directory_iterator());
+    ASSERT_EQ(1u, made.size());
+    EXPECT_NE(saved.find("replay saved: " + fs::absolute(made[0]).string()), std::string::npos) << saved;
+    fs::remove_all("record");
+    // Where record/ cannot be a folder nothing is written and nothing is
+    // raised, but the player is told.
+    std::ofstream("record") << "a file";
     ::testing::internal::CaptureStderr();
     game->writeRecord();
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("error: the replay was not saved"), std::string::npos) << told;
     EXPECT_NE(told.find("record/"), std::string::npos) << told;
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_regular_file("record"));
+    fs::remove("record");
     fs::create_directory("record");
     for (int f = 0; f < 90; ++f) stepScene(*game);
 

@@ -45,6 +45,7 @@
 #include "zorvan/net/InputServer.h"
 #include "zorvan/net/NetServices.h"
 #include "zorvan/net/Protocol.h"
+#include "zorvan/net/Thread.h"
 #include "zorvan/rule/HordeBackground.h"
 #include "zorvan/rule/HordeRule.h"
 #include "fixtures/CpuShare.h"
@@ -339,6 +340,16 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
         Services services("m" + std::to_string(index));
         services.counts = &board;
         services.index = index;
+        // As the program does at its end, on every way out (a failure too):
+        // the client and the server go, and no network thread outlives the
+        // services.
+        struct JoinAbandoned {
+            ~JoinAbandoned() {
+                zorvan::resetInputClient();
+                zorvan::resetInputServer();
+                zorvan::joinAbandonedThreads();
+            }
+        } joinAtEnd;
         std::shared_ptr<InputServer> server;
         if (index == 0) {
             server = std::make_shared<InputServer>(0);
