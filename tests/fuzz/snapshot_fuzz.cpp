@@ -37,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(zorvan::getInputClient() == before);
     }
     if (game) {
-        // What was read is consistent enough to step and to write again.
+        // What was read is consistent enough to step and to write again
+        // after each frame (a host writes one whenever a peer joins).
         try {
-            for (int i = 0; i < 2; ++i) game->update();
-            ulk::bbuffer out;
-            game->serialize(out);
+            for (int i = 0; i < 2; ++i) {
+                game->update();
+                ulk::bbuffer out;
+                game->serialize(out);
+            }
         } catch (const zorvan::Error&) {
         }
         game.reset();

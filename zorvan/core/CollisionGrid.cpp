@@ -65,6 +65,19 @@ CollisionGrid::Range CollisionGrid::getRange(const ulk::Box& box) const {
     return r;
 }
 
+bool CollisionGrid::covers(const ulk::Box& box, size_t index) const {
+    if (index >= cells_.size()) return false;
+    const int32_t x = static_cast<int32_t>(index % static_cast<size_t>(countX_));
+    const size_t rest = index / static_cast<size_t>(countX_);
+    const int32_t z = static_cast<int32_t>(rest % static_cast<size_t>(countZ_));
+    const int32_t y = static_cast<int32_t>(rest / static_cast<size_t>(countZ_));
+    const Range r = getRange(box);
+    const int32_t at[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a)
+        if (at[a] < r.lo[a] || at[a] >= r.hi[a]) return false;
+    return true;
+}
+
 template <typename F>
 void CollisionGrid::forEachCell(const ulk::Box& box, F f) const {
     if (cells_.empty()) return;

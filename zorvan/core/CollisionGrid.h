@@ -57,6 +57,9 @@ public:
         int32_t hi[3];
     };
     Range getRange(const ulk::Box& box) const;
+    // Whether the cell of that index is one of those the box covers (one
+    // that insert and erase with the box visit).
+    bool covers(const ulk::Box& box, size_t index) const;
 
 private:
     template <typename F>

@@ -1,5 +1,6 @@
 // The match snapshot (written for a joining peer, read back by it) and the
 // replay file.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -69,6 +70,59 @@ void writeIdList(ulk::bostream& out, const std::vector<GameObject*>& list) {
 void checkAscending(const std::vector<GameObject*>& list, const char* what) {
     for (size_t i = 1; i < list.size(); ++i)
         if (list[i - 1]->getId() >= list[i]->getId()) rejectId(what, list[i]->getId(), "out of order");
+}
+
+// The object of the object list with that id (the list is ascending), or
+// null. The died list is released at the next step, before anything
+// leaves the grid or the debris index again, so those name only objects of
+// the object list.
+GameObject* findListed(const std::vector<GameObject*>& objects, uint32_t id) {
+    auto it = std::lower_bound(objects.begin(), objects.end(), id,
+                               [](const GameObject* o, uint32_t v) { return o->getId() < v; });
+    return it != objects.end() && (*it)->getId() == id ? *it : nullptr;
+}
+
+GameObject* findListed(const std::vector<GameObject*>& objects, const char* list, uint32_t id, IGame& game) {
+    GameObject* o = findListed(objects, id);
+    if (!o) rejectId(list, id, game.getObject(id) ? "names a died object" : "names no object");
+    return o;
+}
+
+// A solid leaves the grid by erasing itself from the cells its box covers,
+// once each; in any other cell, or twice in one, it would stay behind after
+// its release.
+void checkGridCells(const CollisionGrid& grid) {
+    std::vector<const GameObject*> sorted;
+    for (size_t cell = 0; cell < grid.getCellCount(); ++cell) {
+        const CollisionGrid::Cell& c = grid.getCell(cell);
+        for (GameObject* o : c) {
+            ulk::ICollision* shape = static_cast<Solid*>(o)->getCollision();
+            if (!shape || !grid.covers(shape->getBoundingBox(), cell))
+                rejectId("grid", o->getId(), "lies in a cell its box does not cover");
+        }
+        if (c.size() < 2) continue;
+        sorted.assign(c.begin(), c.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->getId() < b->getId(); });
+        auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+        if (twice != sorted.end()) rejectId("grid", (*twice)->getId(), "lies twice in one cell");
+    }
+}
+
+// Whatever still points at a died object after the next step must be
+// released with it or drop the pointer first (the match, the player records
+// and live children drop theirs when they see it dead). So the died list
+// holds only objects that have died, and a child of the object list hangs
+// from none of them: its kill may be waiting, and a kill drops the update
+// in which it would have let go.
+void checkDiedObjects(const std::vector<GameObject*>& objects, const std::vector<GameObject*>& died) {
+    for (const GameObject* o : died)
+        if (!o->isDead()) rejectId("died object", o->getId(), "has not died");
+    for (const GameObject* o : objects) {
+        const GameObject* parent = o->getParent();
+        if (parent && findListed(objects, parent->getId()) != parent)
+            rejectId("parent", parent->getId(), "died before its child");
+    }
 }
 
 // Parent links that come back on themselves would make every walk up the
@@ -242,19 +296,22 @@ void Game::readState(ulk::bistream& in, const IInputClient& client) {
         for (uint32_t n = readCount(in, 4); n > 0; --n) {
             uint32_t id = 0;
             ulk::readInt32(in, id);
-            GameObject* o = getObject(id);
-            if (!o) rejectId("grid", id, "names no object");
+            GameObject* o = findListed(objects_, "grid", id, *this);
             if (!isGridSolidKind(o->getKind())) rejectId("grid", id, "is no solid");
             c.push_back(o);
         }
     }
     fractions_.deserialize(in, *this);  // 18
+    for (const FractionIndex::Entry* e : fractions_.getEntries())
+        if (findListed(objects_, e->id) != e->object) rejectId("debris", e->id, "names a died object");
 
     rule_ = ReconstructLinkage<IRule>();  // relink, in the order the ids were pushed
     for (const PlayerInfoRef& p : players_) p->reconstructLinkage();
     for (GameObject* o : objects_) o->reconstructLinkage();
     for (GameObject* o : diedLastFrame_) o->reconstructLinkage();
     checkParentChains(objects_, diedLastFrame_);
+    checkDiedObjects(objects_, diedLastFrame_);
+    checkGridCells(grid_);
 
     IShellServices* shell = getShellServices();  // 19
     if (IResource* resource = shell ? shell->getResource() : nullptr) {

@@ -183,6 +183,29 @@ TEST_F(GridTest, CoveredRanges) {
     }
 }
 
+// The cells a box is said to cover are exactly those that insert fills and
+// erase empties, at the edges and for boxes beyond them too.
+TEST_F(GridTest, CoversTheCellsInsertFills) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Box nanBox;
+    nanBox.min = vector4(nan, 0, 0, 1);
+    nanBox.max = vector4(nan, 1, 1, 1);
+    const Box boxes[] = {
+        box(1, 1, 2, 2),           box(-1, -31, 31, 2),   box(-1520, 0, -1510, 1), box(1490, 1490, 1600, 1600),
+        box(1600, 0, 1700, 1),     box(-1e30f, -5, 1e30f, 5), nanBox,
+    };
+    for (size_t k = 0; k < sizeof boxes / sizeof boxes[0]; ++k) {
+        SCOPED_TRACE(k);
+        GameObject* o = fakeObject(k + 1);
+        grid.insert(boxes[k], o);
+        std::vector<size_t> covered;
+        for (size_t i = 0; i < grid.getCellCount() + 2; ++i)
+            if (grid.covers(boxes[k], i)) covered.push_back(i);
+        EXPECT_EQ(cellsOf(o), covered);
+        grid.erase(boxes[k], o);
+    }
+}
+
 TEST_F(GridTest, InsertEraseAndQueryOrder) {
     GameObject* a = fakeObject(1);
     GameObject* b = fakeObject(2);

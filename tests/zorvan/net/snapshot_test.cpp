@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,15 +37,17 @@ using snaptest::masked;
 using snaptest::startScene;
 using snaptest::stepScene;
 
-// Seeds of the fuzz corpus: real snapshots of these tests, written when
-// ZORVAN_WRITE_SNAPSHOT_CORPUS names a folder.
-void seed(const std::string& name, const std::vector<char>& bytes) {
+// Files of the fuzz corpus, written when ZORVAN_WRITE_SNAPSHOT_CORPUS names
+// a folder: seeds are real snapshots of these tests, crashes the hostile
+// ones that once broke a reader.
+void corpusFile(const std::string& file, const std::vector<char>& bytes) {
     const char* dir = std::getenv("ZORVAN_WRITE_SNAPSHOT_CORPUS");
     if (!dir) return;
     std::filesystem::create_directories(dir);
-    std::ofstream out(std::filesystem::path(dir) / ("seed-" + name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(dir) / file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+void seed(const std::string& name, const std::vector<char>& bytes) { corpusFile("seed-" + name, bytes); }
 
 class PauseShell : public IShellServices {
 public:
@@ -390,6 +394,160 @@ TEST_F(SnapshotTest, HostileSnapshotsAreRefusedWhole) {
     // The good bytes still read after all that.
     game = restore(good);
     EXPECT_NE(before, getInputClient());
+}
+
+// Byte offset of the killed flag in the record of the died list's object o.
+size_t killedFlagAt(Game& game, const Layout& l, const GameObject& o) {
+    size_t at = l.item[14] + 4;
+    for (const GameObject* d : game.getDiedLastFrame()) {
+        if (d == &o) break;
+        ulk::bbuffer record;
+        SerializeObject(record, *d);
+        at += record.bytes().size();
+    }
+    ulk::bbuffer record, fields, base;
+    SerializeObject(record, o);
+    o.serialize(fields);
+    o.GameObject::Base::serialize(base);
+    return at + (record.bytes().size() - fields.bytes().size()) + base.bytes().size();
+}
+
+// Byte offset of the end of a grid cell's id list, whose count is at
+// countAt.
+size_t cellEnd(Game& game, const Layout& l, size_t cell, size_t& countAt) {
+    size_t at = l.item[17];
+    for (size_t c = 0; c < cell; ++c) at += 4 + 4 * game.getCollisionGrid().getCell(c).size();
+    countAt = at;
+    return at + 4 + 4 * game.getCollisionGrid().getCell(cell).size();
+}
+
+size_t firstCoveredCell(const CollisionGrid& grid, GameObject& o) {
+    const CollisionGrid::Range r = grid.getRange(static_cast<Solid&>(o).getCollision()->getBoundingBox());
+    return grid.getCellIndex(r.lo[0], r.lo[1], r.lo[2]);
+}
+
+// Each list the snapshot fills holds pointers that the match drops only in
+// the ways it knows: a dying solid leaves the cells its box covers, once
+// each; the died list is released at the next step, so nothing but other
+// died objects may still hold one of its objects after that step, and it
+// holds only objects that have died. A snapshot that says otherwise would
+// leave a pointer to a released object in a cell, the debris index, a
+// player record or a parent link: it is refused whole. Read anyway, the
+// frames stepped here would touch that object (caught by the address
+// sanitizer).
+TEST_F(SnapshotTest, ListsThatWouldOutliveTheirObjectsAreRefusedWhole) {
+    game = startScene(60);
+    for (int f = 0; f < 120; ++f) stepScene(*game);
+    auto inGrid = [&](const GameObject* o) {
+        for (size_t c = 0; c < game->getCollisionGrid().getCellCount(); ++c)
+            for (const GameObject* in : game->getCollisionGrid().getCell(c))
+                if (in == o) return true;
+        return false;
+    };
+    // Died at the last step: a grid solid, a debris piece, the ship and a
+    // box that will be a parent.
+    Solid* gone = nullptr;
+    Solid* doomed = nullptr;
+    for (Solid* s : game->getSolids()) {
+        if (!dynamic_cast<gametest::TestSolid*>(s) || !inGrid(s)) continue;
+        (gone ? doomed : gone) = s;
+        if (doomed) break;
+    }
+    ASSERT_TRUE(gone && doomed);
+    ASSERT_GT(game->getFractionIndex().size(), 0u);
+    GameObject* piece = game->getFractionIndex().getEntries()[0]->object;
+    ASSERT_TRUE(game->getPlayer(0)->getShip());
+    GameObject* ship = game->getPlayer(0)->getShip();
+    BoxModel* parent = new BoxModel();
+    stepScene(*game);
+    // Killed in their step: the player record still names the ship.
+    for (GameObject* o : {static_cast<GameObject*>(gone), piece, ship, static_cast<GameObject*>(parent)})
+        game->getThreadSpecificMethod()->sendKillMessage(nullptr, o);
+    stepScene(*game);
+    const Game::ObjectList& died = game->getDiedLastFrame();
+    for (const GameObject* o : {static_cast<GameObject*>(gone), piece, ship, static_cast<GameObject*>(parent)})
+        ASSERT_TRUE(std::find(died.begin(), died.end(), o) != died.end());
+    ASSERT_EQ(ship, game->getPlayer(0)->getShip());  // dropped at the next step
+    // Killed after its step (as the collision phase kills): still listed
+    // and still in its cells until its next step.
+    game->getThreadSpecificMethod()->sendKillMessage(nullptr, doomed);
+    doomed->processMessages();
+    ASSERT_TRUE(doomed->isDead() && inGrid(doomed));
+    const std::vector<char> good = snapshot();
+    const Layout l = layoutOf(*game, good);
+
+    const CollisionGrid& grid = game->getCollisionGrid();
+    auto inCell = [&](size_t cell, uint32_t id) {
+        size_t countAt = 0;
+        const size_t end = cellEnd(*game, l, cell, countAt);
+        std::vector<char> b = good;
+        uint32_t count = 0;
+        std::memcpy(&count, b.data() + countAt, 4);
+        ++count;
+        std::memcpy(b.data() + countAt, &count, 4);
+        b.insert(b.begin() + static_cast<std::ptrdiff_t>(end), reinterpret_cast<const char*>(&id),
+                 reinterpret_cast<const char*>(&id) + 4);
+        return b;
+    };
+    auto with = [&](size_t at, const void* value, size_t size) {
+        std::vector<char> b = good;
+        std::memcpy(b.data() + at, value, size);
+        return b;
+    };
+    const CollisionGrid::Range doomedRange = grid.getRange(doomed->getCollision()->getBoundingBox());
+    ASSERT_GT(doomedRange.lo[0], 0);  // cell 0 lies outside its box
+    const uint32_t pieceId = piece->getId();
+    const char alive = 0;
+
+    // A child of the died box with its kill waiting: the kill drops its next
+    // update, so it never sees that its parent died, and it is written once
+    // more, as a died object, after its parent was released.
+    BoxModel* orphan = new BoxModel();
+    orphan->setParent(parent);
+    game->getThreadSpecificMethod()->sendKillMessage(nullptr, orphan);
+    const std::vector<char> orphaned = snapshot();
+    orphan->setParent(nullptr);
+
+    struct Case {
+        const char* name;  // of the corpus file
+        std::vector<char> bytes;
+        const char* why;
+    } cases[] = {
+        {"grid-cell-outside-the-box", inCell(0, doomed->getId()), "its box does not cover"},
+        {"grid-cell-holding-a-solid-twice", inCell(firstCoveredCell(grid, *doomed), doomed->getId()), "twice"},
+        {"grid-cell-holding-a-died-solid", inCell(firstCoveredCell(grid, *gone), gone->getId()), "died object"},
+        {"debris-entry-of-a-died-piece", with(l.item[18] + 4, &pieceId, 4), "died object"},
+        {"died-ship-that-lives", with(killedFlagAt(*game, l, *ship), &alive, 1), "has not died"},
+        {"parent-died-before-its-dying-child", orphaned, "died before its child"},
+    };
+    for (const Case& c : cases) corpusFile(std::string("crash-") + c.name, c.bytes);
+    game.reset();
+    resetInputClient();
+    {
+        // The state itself is sound: dead objects in both lists read back.
+        SCOPED_TRACE("unchanged");
+        game = restore(good);
+        for (int f = 0; f < 3; ++f) stepScene(*game);
+        snapshot();
+        game.reset();
+        resetInputClient();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            game = restore(c.bytes);
+            ADD_FAILURE() << "read without error";
+            for (int f = 0; f < 2; ++f) {
+                stepScene(*game);
+                snapshot();
+            }
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        game.reset();
+        EXPECT_EQ(nullptr, getCurrentGame());
+        resetInputClient();
+    }
 }
 
 // Parent links that come back on themselves, one object its own parent or
