@@ -7,7 +7,7 @@
 namespace ulk {
 
 gzbstream::gzbstream(const std::string& path, const char* mode)
-    : file_(gzopen(path.c_str(), mode)), failed_(false) {}
+    : file_(gzopen(path.c_str(), mode)), failed_(false), limit_(-1) {}
 
 gzbstream::~gzbstream() {
     if (file_) gzclose(file_);
@@ -16,6 +16,10 @@ gzbstream::~gzbstream() {
 bool gzbstream::read(void* buffer, int32_t n) {
     if (!file_ || failed_ || n < 0) return false;
     if (n == 0) return true;
+    if (limit_ >= 0 && n > remaining()) {
+        failed_ = true;
+        return false;
+    }
     if (gzread(file_, buffer, static_cast<unsigned>(n)) == n) return true;
     failed_ = true;
     return false;
@@ -34,6 +38,12 @@ void gzbstream::seekRead(int32_t position) {
 
 void gzbstream::seekReadRelative(int32_t offset) {
     if (file_) gzseek(file_, offset, SEEK_CUR);
+}
+
+int64_t gzbstream::remaining() {
+    if (limit_ < 0) return -1;
+    const int64_t at = file_ ? static_cast<int64_t>(gztell(file_)) : 0;
+    return at < 0 || at >= limit_ ? 0 : limit_ - at;
 }
 
 int32_t gzbstream::size() { throw std::runtime_error("gzbstream::size() : not implemented"); }

@@ -32,13 +32,19 @@ public:
     int32_t size() override;
     bool eof() override;
     bool fail() override;
-    int64_t remaining() override { return -1; }
+    // Unknown (-1) unless a read limit is set: then what is left of it.
+    int64_t remaining() override;
+    // Reads that would pass this many bytes from the start of the data
+    // fail. Readers check their counts against remaining(), so a file that
+    // says more than the limit is refused before anything is allocated.
+    void setReadLimit(int64_t bytes) { limit_ = bytes; }
     void markFailed() override { failed_ = true; }
     bool readFailed() override { return file_ == nullptr || failed_; }
 
 private:
     gzFile file_;
     bool failed_;
+    int64_t limit_;
 };
 
 // The bytes as a gzip file image, as gzbstream reads it back. False only

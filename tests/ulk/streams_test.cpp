@@ -335,6 +335,42 @@ TEST(Gzbstream, RoundTripThroughAGzipFile) {
     std::remove(path.c_str());
 }
 
+// With a read limit the stream knows what is left, so a length past it is
+// refused before anything is allocated, and no read passes it.
+TEST(Gzbstream, ReadLimitBoundsLengthsAndReads) {
+    const std::string path = tempPath("limit.gz");
+    {
+        ulk::gzbstream out(path, "wb");
+        ulk::writeString(out, std::string(100, 'x'));
+        ulk::writeString(out, std::string(100, 'y'));
+    }
+    struct Case {
+        int64_t limit;
+        bool first, second;
+    } cases[] = {{-1, true, true}, {208, true, true}, {207, true, false}, {103, false, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ulk::gzbstream in(path, "rb");
+        in.setReadLimit(c.limit);
+        EXPECT_EQ(c.limit, in.remaining());
+        std::string a, b;
+        ulk::readString(in, a);
+        EXPECT_EQ(c.first, !in.readFailed() && a == std::string(100, 'x'));
+        if (c.first && c.limit >= 0) {
+            EXPECT_EQ(c.limit - 104, in.remaining());
+        }
+        ulk::readString(in, b);
+        EXPECT_EQ(c.second, !in.readFailed() && b == std::string(100, 'y'));
+    }
+    // A read that would cross the limit fails whole.
+    ulk::gzbstream in(path, "rb");
+    in.setReadLimit(6);
+    char bytes[8];
+    EXPECT_FALSE(in.read(bytes, 8));
+    EXPECT_TRUE(in.readFailed());
+    std::remove(path.c_str());
+}
+
 TEST(Gzbstream, MissingDirectoryFailsWithoutRaising) {
     ulk::gzbstream in("/nonexistent-dir-for-test/x/y.dat", "rb");
     EXPECT_TRUE(in.fail());

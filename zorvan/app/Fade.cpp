@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "ovo/App.h"
@@ -23,6 +24,7 @@ namespace zorvan {
 namespace {
 
 const char* const kRankingReplay = "record/ranking.tmp";
+const char* const kBadReplay = "不正な形式のリプレイデータです。";
 
 }  // namespace
 
@@ -68,16 +70,25 @@ FadeToGameWindow::FadeToGameWindow(ovo::Window* parent, const GameSettings& sett
 void FadeToGameWindow::loadReplay() {
     ulk::gzbstream in(settings_.file, "rb");
     if (in.fail()) throw Error("リプレイデータを開けませんでした。");
-    int32_t version = 0;
-    ulk::readValue(in, version);
-    if (in.readFailed() || version != 101) throw Error("不正な形式のリプレイデータです。");
-    GameSettings::read(settings_, in);
-    int32_t averageFrameRate = 0;
-    ulk::readValue(in, averageFrameRate);
-    if (in.readFailed()) throw Error("不正な形式のリプレイデータです。");
+    // Nothing a file says makes the reader take more than a replay can
+    // hold; whatever goes wrong reading it is the one format error.
+    in.setReadLimit(InputClientReplay::kMaxFileBytes);
+    std::shared_ptr<InputClientReplay> replay;
+    try {
+        int32_t version = 0;
+        ulk::readValue(in, version);
+        if (in.readFailed() || version != 101) throw Error(kBadReplay);
+        GameSettings::read(settings_, in);
+        int32_t averageFrameRate = 0;
+        ulk::readValue(in, averageFrameRate);
+        if (in.readFailed()) throw Error(kBadReplay);
+        replay = std::make_shared<InputClientReplay>(in);
+    } catch (const std::exception&) {
+        throw Error(kBadReplay);
+    }
     dropInputServer();
     resetInputClient();
-    setInputClient(std::make_shared<InputClientReplay>(in));
+    setInputClient(replay);
 }
 
 void FadeToGameWindow::onFadeEnd() {

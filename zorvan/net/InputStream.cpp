@@ -34,10 +34,10 @@ InputStream::InputStream(ulk::bistream& in) : cursor_(0), skip_(0) {
     words_.reserve(kReservedWords);
 }
 
+// A replay's stream only plays back what it holds: no room for more.
 InputStream::InputStream(ulk::bistream& in, WordListForm) : cursor_(0), skip_(0) {
     readInputWords(in, words_);
     checkRead(in, "InputStream::InputStream()");
-    words_.reserve(kReservedWords);
 }
 
 void InputStream::update() {

@@ -3,6 +3,12 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +17,7 @@
 #include "ovo/Dialog.h"
 #include "ovo/EventDispatcher.h"
 #include "ovo/Label.h"
+#include "fixtures/GzipFile.h"
 #include "ovo/text.h"
 #include "zorvan/app/Fade.h"
 #include "zorvan/app/Panels.h"
@@ -166,6 +173,98 @@ TEST_P(ReplayErrorTest, BadReplayLeavesTheTitleWithAnErrorDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplayErrorTest, ::testing::Values(0, 105, 101));
+
+// A replay file's head, as the game writes it, then the session count.
+void replayHead(fixtures::GzipFile& gz, uint32_t sessions) {
+    gz.value(int32_t{101});
+    gz.value(uint32_t{0});  // no file name
+    for (int32_t v : {2, 0, 7, 1, 3}) gz.value(v);  // level, mode, seed, wave, minutes
+    gz.value(1.0f);
+    gz.value(int32_t{61});  // frame rate
+    gz.value(sessions);
+}
+
+// One session in replay form: name, words (all zero), colour, SID, start,
+// join and leave frames.
+void replaySession(fixtures::GzipFile& gz, int32_t sid, uint32_t words) {
+    gz.value(uint32_t{0});
+    gz.value(words);
+    gz.zeros(size_t{words} * 2);
+    for (float c : {0.5f, 0.5f, 0.5f, 1.0f}) gz.value(c);
+    for (int32_t v : {sid, 0, 0, -1}) gz.value(v);
+}
+
+// Replay files of a few megabytes or kilobytes that say more than a match
+// holds: each is played in a child of its own, whose address space may
+// grow by 1 GB at most, and must end in the format error over the title
+// within seconds and with its resident set well under a gigabyte.
+TEST_F(TitleTest, ReplayBombsAreRefusedQuicklyAndInBoundedMemory) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorvan_bombs_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Bomb {
+        const char* what;
+        uint32_t sessions;
+        uint32_t words;  // of each
+    } bombs[] = {
+        {"40 sessions of 32 M words", 40, 32u << 20},
+        {"1.68 M sessions without words", 1677721, 0},  // as many as fit the old 64 MB bound
+        {"60,000 participants", 60000, 0},
+    };
+    for (const Bomb& b : bombs) {
+        SCOPED_TRACE(b.what);
+        const fs::path file = dir / "bomb.dat";
+        {
+            fixtures::GzipFile gz;
+            replayHead(gz, b.sessions);
+            for (uint32_t i = 0; i < b.sessions; ++i) replaySession(gz, static_cast<int32_t>(i + 1), b.words);
+            ASSERT_TRUE(gz.save(file.string()));
+        }
+        std::fflush(stdout);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            struct rlimit r;
+            ::getrlimit(RLIMIT_AS, &r);
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            r.rlim_cur = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{1} << 30);
+            ::setrlimit(RLIMIT_AS, &r);
+            ::alarm(60);
+            bool shown = false;
+            try {
+                GameSettings settings;
+                settings.file = file.string();
+                openFadeToGame(settings);
+                updates(61);
+                dispatch();
+                if (auto* dialog = findChildOf<ovo::MessageDialog>(getScreens().topLayer))
+                    for (ovo::Window* child : dialog->getChildren())
+                        shown |= child->getText() == ovo::toWString("不正な形式のリプレイデータです。");
+                shown = shown && !getGamePanel() && getTitlePanel();
+            } catch (...) {
+                ::_exit(2);  // what would have ended the program
+            }
+            ::_exit(shown ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        struct rusage usage {};
+        ASSERT_EQ(pid, ::wait4(pid, &status, 0, &usage));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long peak = usage.ru_maxrss * 1024L;
+        std::printf("%s: refused in %.2f s, peak resident %ld MB\n", b.what, seconds, peak >> 20);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                    : "exit status " + std::to_string(WEXITSTATUS(status)));
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_LT(peak, 512L << 20);
+    }
+    fs::remove_all(dir);
+}
 
 class MatchTest : public ScreenTest {
 protected:

@@ -168,4 +168,60 @@ TEST_F(InputClientReplayTest, BadRecordingsAreRefused) {
     EXPECT_THROW(InputClientReplay{negative}, Error);
 }
 
+// A replay holds what a match can: eight participants at any one frame
+// (more in all when some left and others came), no more sessions in all
+// than the bound, no session's words far past the recording's frames, and
+// no recording past the longest one.
+TEST_F(InputClientReplayTest, RecordingsPastWhatAMatchHoldsAreRefused) {
+    const int32_t slack = InputClientReplay::kWordSlack;
+    const int32_t maxFrames = InputClientReplay::kMaxFrames;
+    auto present = [](int n, int32_t leave) {
+        std::vector<Recorded> r;
+        for (int i = 0; i < n; ++i) r.push_back({i + 1, 0, 0, i == 0 ? leave : -1, {}});
+        return r;
+    };
+    // A full match where the first one left at frame 100 and another came.
+    auto turnover = [&](int32_t leave, int32_t start) {
+        std::vector<Recorded> r = present(8, leave);
+        r[0].words = countingWords(200, 0);
+        r.push_back({20, start, start, -1, countingWords(static_cast<size_t>(200 - start), 0)});
+        return r;
+    };
+    auto oneAfterAnother = [](int n) {
+        std::vector<Recorded> r;
+        for (int i = 0; i < n; ++i) r.push_back({i + 1, i, i, i + 1, {}});
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Recorded> sessions;
+        bool refused;
+    } cases[] = {
+        {"eight at once", present(8, -1), false},
+        {"nine at once", present(9, -1), true},
+        {"one leaves as another comes", turnover(100, 100), false},
+        {"one leaves a frame after another comes", turnover(101, 100), true},
+        {"one left before its start", {{1, 0, 0, -1, {}}, {2, 0, 0, -1, {}}, {3, 50, 50, 40, {}}}, false},
+        {"every session one after another", oneAfterAnother(InputClientReplay::kMaxSessions), false},
+        {"one session more", oneAfterAnother(InputClientReplay::kMaxSessions + 1), true},
+        {"words up to the slack past the end",
+         {{1, 0, 0, -1, countingWords(10, 0)}, {2, 5, 5, -1, countingWords(static_cast<size_t>(5 + slack), 0)}},
+         false},
+        {"words further past the end",
+         {{1, 0, 0, -1, countingWords(10, 0)}, {2, 5, 5, -1, countingWords(static_cast<size_t>(6 + slack), 0)}},
+         true},
+        {"starting as late as a recording lasts", {{1, maxFrames + slack, maxFrames + slack, -1, {}}}, false},
+        {"starting later", {{1, maxFrames + slack + 1, maxFrames + slack + 1, -1, {}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ulk::bbuffer file;
+        writeRecording(file, c.sessions);
+        if (c.refused)
+            EXPECT_THROW(InputClientReplay{file}, Error);
+        else
+            EXPECT_NO_THROW(InputClientReplay{file});
+    }
+}
+
 }  // namespace
