@@ -4,6 +4,7 @@
 // A bad file raises zorvan::Error and nothing else; a read one plays.
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -28,19 +29,27 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// The loader's steps: version, settings, average frame rate, sessions.
+// The loader's steps: version, settings, average frame rate, sessions,
+// within the bound of a whole replay file; any failure is the format error.
 void loadReplay(zorvan::GameSettings& settings) {
     ulk::gzbstream in(settings.file, "rb");
     if (in.fail()) throw zorvan::Error("cannot open the replay");
-    int32_t version = 0;
-    ulk::readValue(in, version);
-    if (in.readFailed() || version != 101) throw zorvan::Error("bad replay");
-    zorvan::GameSettings::read(settings, in);
-    int32_t averageFrameRate = 0;
-    ulk::readValue(in, averageFrameRate);
-    if (in.readFailed()) throw zorvan::Error("bad replay");
+    in.setReadLimit(zorvan::InputClientReplay::kMaxFileBytes);
+    std::shared_ptr<zorvan::InputClientReplay> replay;
+    try {
+        int32_t version = 0;
+        ulk::readValue(in, version);
+        if (in.readFailed() || version != 101) throw zorvan::Error("bad replay");
+        zorvan::GameSettings::read(settings, in);
+        int32_t averageFrameRate = 0;
+        ulk::readValue(in, averageFrameRate);
+        if (in.readFailed()) throw zorvan::Error("bad replay");
+        replay = std::make_shared<zorvan::InputClientReplay>(in);
+    } catch (const std::exception&) {
+        throw zorvan::Error("bad replay");
+    }
     zorvan::resetInputClient();
-    zorvan::setInputClient(std::make_shared<zorvan::InputClientReplay>(in));
+    zorvan::setInputClient(replay);
 }
 
 }  // namespace
