@@ -32,11 +32,16 @@ function(zorvan_tests dir lib)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
     add_test(NAME ${prefix}/${stem} COMMAND ${target})
+    # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
+    # retry it) rather than fall back to a text-mode video driver.
+    set(env "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(ZORVAN_TSAN)
+      # Races inside Mesa's software renderer and the X libraries are theirs.
+      list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+    endif()
     set_tests_properties(${prefix}/${stem} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
-      # retry it) rather than fall back to a text-mode video driver.
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "${env}"
       TIMEOUT 600)
     if(stem MATCHES "_gl_test$")
       set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)
