@@ -55,11 +55,16 @@ function(zorvan_tests dir lib)
       set(timeout 1800)
     endif()
     add_test(NAME ${prefix}/${stem} COMMAND zorvan_cpu_slot ${slot} ${width} $<TARGET_FILE:${target}>)
+    # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
+    # retry it) rather than fall back to a text-mode video driver.
+    set(env "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(ZORVAN_TSAN)
+      # Races inside Mesa's software renderer and the X libraries are theirs.
+      list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+    endif()
     set_tests_properties(${prefix}/${stem} PROPERTIES
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      # x11 only: a dropped Xvfb connection must fail SDL's start (the fixtures
-      # retry it) rather than fall back to a text-mode video driver.
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=x11;ZORVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "${env}"
       TIMEOUT ${timeout})
     if(stem MATCHES "_gl_test$")
       set_tests_properties(${prefix}/${stem} PROPERTIES LABELS display)

@@ -1,12 +1,16 @@
 // Writes the seed files of the fuzz corpora, small images and archives of
-// every layout the readers know:  fuzz_make_corpus tests/fuzz/corpus
+// every layout the readers know, replays of short real matches and settings
+// files:  fuzz_make_corpus tests/fuzz/corpus
 // Each seed is named seed-<what>; inputs that once crashed a reader are kept
 // beside them as crash-<what>.
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,14 @@
 #include "ulk/Bitmap.h"
 #include "ulk/QRBPacker.h"
 #include "ulk/bbuffer.h"
+#include "ulk/gzbstream.h"
 #include "ulk/streamio.h"
+#include "zorvan/core/Config.h"
+#include "zorvan/core/Game.h"
+#include "zorvan/core/GameSettings.h"
+#include "zorvan/net/InputStream.h"
+#include "zorvan/net/Session.h"
+#include "zorvan/rule/support/RealMatch.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -152,6 +163,139 @@ void archive() {
     put("archive", "header-only.qrb", "QRB 1\0\0\0\0\0", 10);
 }
 
+Bytes readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The bytes inside a gzip file image.
+Bytes gunzip(const Bytes& file) {
+    Bytes out;
+    z_stream z{};
+    if (file.empty() || inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return out;
+    z.next_in = const_cast<unsigned char*>(file.data());
+    z.avail_in = static_cast<uInt>(file.size());
+    unsigned char chunk[4096];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+    }
+    inflateEnd(&z);
+    return out;
+}
+
+// A gzip file of stored blocks: the fuzzer's changes to it reach the reader
+// instead of breaking the compressed stream.
+void putStored(const std::string& target, const std::string& name, const Bytes& raw) {
+    fs::create_directories(root / target);
+    gzFile f = gzopen((root / target / ("seed-" + name)).c_str(), "wb0");
+    if (!f) return;
+    gzwrite(f, raw.data(), static_cast<unsigned>(raw.size()));
+    gzclose(f);
+}
+
+// A short real match, recorded by the match itself into record/ of the
+// current folder; what lies inside the gzip file, with the average frame
+// rate (from the wall clock) made 60.
+Bytes recordMatch(const zorvan::GameSettings& settings, int frames) {
+    zorvan::realmatch::Factory factory;
+    fs::remove_all("record");
+    fs::create_directories("record");
+    {
+        boost::intrusive_ptr<zorvan::Game> game = zorvan::realmatch::start(settings);
+        zorvan::realmatch::step(*game, frames);
+        game->writeRecord();
+    }
+    zorvan::resetInputClient();
+    Bytes raw;
+    for (const auto& e : fs::directory_iterator("record")) raw = gunzip(readFile(e.path()));
+    ulk::bbuffer header;
+    ulk::writeInt32(header, 101);
+    zorvan::GameSettings::write(settings, header);
+    ulk::writeInt32(header, 61);
+    if (raw.size() >= header.bytes().size()) std::copy(header.bytes().begin(), header.bytes().end(), raw.begin());
+    return raw;
+}
+
+// A participant of a network match in the replay file's form.
+void writeSession(ulk::bbuffer& out, int32_t sid, int32_t start, int32_t leave, int words) {
+    boost::intrusive_ptr<zorvan::InputStream> stream = new zorvan::InputStream();
+    for (int i = 0; i < words; ++i) stream->push(zorvan::realmatch::pilotWord(start + i));
+    zorvan::Session s(sid, stream, "p" + std::to_string(sid), ulk::vector4(1, 0.5f, 0.25f * sid, 1));
+    s.setStartFrame(start);
+    s.setJoinFrame(start);
+    s.setLeaveFrame(leave);
+    s.writeReplay(out);
+}
+
+zorvan::GameSettings matchSettings(int32_t mode) {
+    zorvan::GameSettings settings;
+    settings.mode = mode;
+    settings.seed = 1234 + mode;
+    settings.minutes = 1;
+    return settings;
+}
+
+void replay() {
+    // The matches write their records in a scratch folder.
+    const fs::path here = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / ("zorvan-make-corpus-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    fs::current_path(scratch);
+    const Bytes horde = recordMatch(matchSettings(0), 120);
+    const Bytes deathmatch = recordMatch(matchSettings(1), 120);
+    const Bytes fortress = recordMatch(matchSettings(2), 120);
+    fs::current_path(here);
+    fs::remove_all(scratch);
+    Bytes packed;
+    ulk::gzipBytes(horde.data(), horde.size(), packed);
+    put("replay", "horde.dat", packed);
+    putStored("replay", "deathmatch-stored.dat", deathmatch);
+    putStored("replay", "team-fortress-stored.dat", fortress);
+
+    // Three players of a network deathmatch: one from the start, one joining
+    // at frame 20 and leaving at 80, one joining at 60.
+    ulk::bbuffer net;
+    ulk::writeInt32(net, 101);
+    zorvan::GameSettings::write(matchSettings(1), net);
+    ulk::writeInt32(net, 61);
+    ulk::writeInt32(net, 3);
+    writeSession(net, 0, 0, -1, 120);
+    writeSession(net, 1, 20, 80, 60);
+    writeSession(net, 2, 60, -1, 60);
+    putStored("replay", "three-players-stored.dat",
+              Bytes(net.bytes().begin(), net.bytes().end()));
+}
+
+void config() {
+    // The defaults as the game writes them, then a file of odd lines.
+    zorvan::Config defaults((root / "config" / "seed-defaults").string());
+    defaults.threadCount = 4;  // not the count of this machine's processors
+    fs::create_directories(root / "config");
+    defaults.save();
+    const std::string odd =
+        "resolution=800\n"
+        "resolution=-1x99999999999\n"
+        "scorename=a,b,c,d,e,f,g,h\n"
+        "color=0.5,,2\r\n"
+        "color=nan,-inf,1e39\n"
+        "bloom=1e-7\n"
+        "thread=0\n"
+        "port=70000\n"
+        "last_port=-1\n"
+        "key3=2147483648\n"
+        "pad6=x\n"
+        "fullscreen=\n"
+        "last_server=" + std::string(300, 's') + "\n"
+        "server_list=host:1\n"
+        "bgm=0\n"
+        "se_volume=-5";
+    put("config", "odd-lines", odd.data(), odd.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +308,7 @@ int main(int argc, char** argv) {
     bmp();
     png();
     archive();
+    replay();
+    config();
     return 0;
 }
