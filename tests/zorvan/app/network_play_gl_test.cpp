@@ -326,6 +326,7 @@ private:
 
     int playHost(StartDialog* dialog) {
         if (!isHosting()) return fail("not hosting on opening the dialog");
+        touch(plan_.sync + "/hosting");
         if (!until([] { return getInputClient() && getInputClient()->getSessionCount() == 2; }))
             return fail("nobody joined the lobby");
         flip(dialog, StartDialog::kLight);
@@ -354,6 +355,12 @@ private:
     }
 
     int playEarly(StartDialog* dialog) {
+        // A busy machine can bring this window up before the host listens.
+        const auto end = Clock::now() + std::chrono::seconds(600);
+        while (!fs::exists(plan_.sync + "/hosting")) {
+            if (Clock::now() > end) return fail("the host never listened");
+            frame();
+        }
         join(dialog);
         if (!until([this] { return matchFrame() >= 0; })) return fail("the match did not start");
         noteCounter();
