@@ -396,6 +396,13 @@ void Game::step() {
 
     removeDeadFromLists();
 
+    // A child lets go of a dead parent in its update; a kill ahead of that
+    // update drops it, and a parent that died the frame before is released
+    // now, a frame before the child. Such a child forgets it first.
+    for (GameObject* object : diedThisFrame_) {
+        GameObject* parent = object->getParent();
+        if (parent && findById(diedLastFrame_, parent->getId()) == parent) object->letGoOfParent();
+    }
     for (GameObject* object : diedLastFrame_) object->release();
     diedLastFrame_.swap(diedThisFrame_);
     diedThisFrame_.clear();

@@ -43,6 +43,9 @@ public:
     virtual bool isDead() const { return killed_; }
     virtual float getDrawPriority() const { return 1.0f; }
     virtual GameObject* getParent() const { return nullptr; }
+    // Forgets the parent without telling it: the parent is being released
+    // (see Game::step), so nothing of it may be read again.
+    virtual void letGoOfParent() {}
     virtual const ulk::vector4& getPosition() const = 0;
     virtual const ulk::matrix44& getMatrix() = 0;
     virtual uint16_t getKind() const { return 0; }

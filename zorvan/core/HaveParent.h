@@ -62,6 +62,7 @@ public:
         if (p) setParentMatrix(p->getMatrix());
     }
     GameObject* getParent() const override { return parent; }
+    void letGoOfParent() override { parent = nullptr; }
 
     void setPosition(const ulk::vector4& v) override {
         this->matrixDirty = true;

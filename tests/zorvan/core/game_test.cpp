@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ulk/Scheduler.h"
+#include "ulk/bbuffer.h"
+#include "zorvan/core/BoxModel.h"
 #include "zorvan/core/Error.h"
 #include "zorvan/core/Game.h"
 #include "zorvan/core/GameTasks.h"
@@ -140,6 +142,49 @@ TEST_F(GameTest, DeadObjectIsFoundForOneMoreFrameThenReleased) {
     game->update();  // released here
     EXPECT_EQ(nullptr, game->getObject(id));
     EXPECT_EQ(nullptr, game->getObject(0));
+}
+
+// A child steps before a younger parent, so a parent that dies in its step
+// reaches the child's update only in the next frame. A kill already waiting
+// then drops that update, and the parent is released a frame before the
+// child: the child must let go of it then, or the next snapshot (and each
+// use after) reads the released parent. A parent that dies in the same frame
+// as its child goes with it and stays named in the snapshot.
+TEST_F(GameTest, ChildKilledBeforeItSeesItsParentDeadNeverOutlivesTheLink) {
+    IThreadSpecificMethod* method = game->getThreadSpecificMethod();
+    auto died = [&](GameObject* o) { return inList(game->getDiedLastFrame(), o); };
+    struct Case {
+        const char* name;
+        bool parentDiesFirst;  // a frame before the child's kill
+        bool keepsParent;
+    } cases[] = {
+        {"parent died the frame before", true, false},
+        {"parent dies in the same frame", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxModel* child = new BoxModel();
+        BoxModel* parent = new BoxModel();
+        child->setParent(parent);
+        game->update();
+        method->sendKillMessage(nullptr, parent);
+        if (c.parentDiesFirst) {
+            game->update();  // after the child's step
+            ASSERT_TRUE(died(parent));
+            ASSERT_FALSE(child->isDead());
+            ASSERT_EQ(parent, child->getParent());
+        }
+        method->sendKillMessage(nullptr, child);  // ahead of its next update
+        game->update();
+        ASSERT_TRUE(died(child));
+        EXPECT_EQ(c.keepsParent ? parent : nullptr, child->getParent());
+        EXPECT_EQ(c.keepsParent, died(parent));
+        ulk::bbuffer out;
+        game->serialize(out);
+        game->update();  // the child goes
+        ASSERT_FALSE(died(child));
+        game->serialize(out);
+    }
 }
 
 TEST_F(GameTest, DrawListTakesOnlyNonNegativePriorities) {
