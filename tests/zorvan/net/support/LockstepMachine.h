@@ -4,6 +4,7 @@
 // also runs the input server. Every machine digests its match state after
 // each frame into memory shared with the test process, which compares them.
 // Header only: the programs that include it link the rules and actors.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -238,6 +239,16 @@ private:
 // counters and the pause flags are this machine's own), with every
 // session's consumed words and frames instead of the input client's queues
 // and round times.
+// The masked bytes the last digestState hashed after the input part.
+inline std::vector<char>& lastDigestedBytes() {
+    static std::vector<char> bytes;
+    return bytes;
+}
+inline bool& keepDigestedBytes() {
+    static bool keep = false;
+    return keep;
+}
+
 inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     // One buffer per process, reused: a frame's snapshot is written into it
     // and read back from it.
@@ -292,6 +303,7 @@ inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     at += 4 + 8 + 3;
     std::vector<char>& bytes = in.bytes();
     lockstep::maskLookOnly(game, bytes, static_cast<size_t>(at));
+    if (keepDigestedBytes()) lastDigestedBytes().assign(bytes.begin() + at, bytes.end());
     h = fnv(h, bytes.data() + at, bytes.size() - static_cast<size_t>(at));
     return h | 1;
 }
@@ -308,6 +320,9 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
     const int64_t deadline = nowMs() + sc.deadlineMs;
     auto overdue = [&] { return nowMs() > deadline; };
     try {
+        // Fresh heap bytes differ from machine to machine: a byte a
+        // snapshot takes from memory nothing wrote shows at once.
+        mallopt(M_PERTURB, 0x41 + index);
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
         std::shared_ptr<InputServer> server;
