@@ -37,6 +37,7 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/LookRandom.h"
 #include "zorvan/core/ShellServices.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/net/BaseInputClient.h"
@@ -323,6 +324,10 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
         // Fresh heap bytes differ from machine to machine: a byte a
         // snapshot takes from memory nothing wrote shows at once.
         mallopt(M_PERTURB, 0x41 + index);
+        // Copies of the program on different machines seed their look-only
+        // generator from different clocks; forked in the same second, these
+        // would draw the same looks unless each skips its own count first.
+        for (int i = 0; i < 1 + 7 * index; ++i) zorvan::getRandomFloat();
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
         std::shared_ptr<InputServer> server;
