@@ -39,7 +39,7 @@ constexpr int kPositions = 8;     // machines in the match at any time
 constexpr int kSlots = 64;        // every machine of the run, joiners too
 constexpr int kRing = 8192;       // frames of the host's digests kept
 constexpr int kFramesPerMinute = 3600;
-constexpr int kThreads[kPositions] = {2, 1, 3, 1, 2, 1, 4, 1};
+constexpr int kThreads[kPositions] = {2, 1, 3, 1, 2, 1, 3, 1};
 constexpr int kDelays[] = {3, 7, 4, 6, 5};
 
 enum SlotState : int32_t { kUnused = 0, kRunning, kLeft, kDone, kFailed };
@@ -105,9 +105,10 @@ std::string dumpDir() {
     return d ? d : "";
 }
 
-// Each machine gets CPUs of its own, by its position: the scheduler pins its
-// main thread to the first CPU of the process's set, so machines sharing one
-// set would all wait for that CPU.
+// Each machine gets CPUs of its own, by its position, one per thread where
+// there are enough: the scheduler pins its main thread to the first CPU of
+// the process's set and worker i to the i-th, so machines sharing one set
+// would all wait for that CPU.
 void pinPosition(int position) {
     cpu_set_t all;
     CPU_ZERO(&all);
@@ -119,7 +120,14 @@ void pinPosition(int position) {
     if (n == 0) return;
     cpu_set_t mine;
     CPU_ZERO(&mine);
-    if (n >= kPositions) {
+    int total = 0, first = 0;
+    for (int p = 0; p < kPositions; ++p) {
+        if (p == position) first = total;
+        total += kThreads[p];
+    }
+    if (n >= total) {
+        for (int i = first; i < first + kThreads[position]; ++i) CPU_SET(cpus[i], &mine);
+    } else if (n >= kPositions) {
         for (int i = position * n / kPositions; i < (position + 1) * n / kPositions; ++i) CPU_SET(cpus[i], &mine);
     } else {
         CPU_SET(cpus[position % n], &mine);
@@ -169,7 +177,7 @@ uint64_t digestAndKeep(Game& game, uint64_t& input, std::vector<Kept>& kept) {
     if (!kept.empty()) {
         Kept& k = kept[static_cast<size_t>(game.getFrame()) % kept.size()];
         k.frame = game.getFrame();
-        k.bytes = lockstep::lastDigestedBytes();
+        k.bytes.swap(lockstep::lastDigestedBytes());
     }
     return d;
 }

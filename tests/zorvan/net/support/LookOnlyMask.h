@@ -25,6 +25,14 @@
 
 namespace lockstep {
 
+// The first place of `pattern` in bytes [from, end), or bytes.size().
+// memmem, as states are long and searched once per masked record.
+inline size_t findBytes(const std::vector<char>& bytes, size_t from, const char* pattern, size_t n) {
+    if (from >= bytes.size()) return bytes.size();
+    const void* p = memmem(bytes.data() + from, bytes.size() - from, pattern, n);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - bytes.data()) : bytes.size();
+}
+
 // The u, v of every box model: each face is flipped by a look-only draw.
 inline void maskBoxTexcoords(std::vector<char>& bytes, size_t from) {
     static const float faces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -32,9 +40,9 @@ inline void maskBoxTexcoords(std::vector<char>& bytes, size_t from) {
     constexpr size_t size = zorvan::kBoxVertexCount * stride;
     char first[12];
     std::memcpy(first, faces[0], 12);
-    auto it = bytes.begin() + static_cast<std::ptrdiff_t>(from + 8);
-    while ((it = std::search(it, bytes.end(), first, first + 12)) != bytes.end()) {
-        const size_t start = static_cast<size_t>(it - bytes.begin()) - 8;
+    size_t it = from + 8;
+    while ((it = findBytes(bytes, it, first, 12)) != bytes.size()) {
+        const size_t start = it - 8;
         bool model = start + size <= bytes.size();
         for (int v = 0; model && v < zorvan::kBoxVertexCount; ++v)
             model = std::memcmp(bytes.data() + start + v * stride + 8, faces[v / 4], 12) == 0;
@@ -43,7 +51,7 @@ inline void maskBoxTexcoords(std::vector<char>& bytes, size_t from) {
             continue;
         }
         for (int v = 0; v < zorvan::kBoxVertexCount; ++v) std::memset(bytes.data() + start + v * stride, 0, 8);
-        it = bytes.begin() + static_cast<std::ptrdiff_t>(start + size);
+        it = start + size;
     }
 }
 
@@ -62,9 +70,7 @@ inline void maskLookOnly(zorvan::Game& game, std::vector<char>& bytes, size_t at
     size_t from = static_cast<size_t>(at);
     auto find = [&bytes, &from](const zorvan::Serializer& record) -> size_t {
         const std::vector<char>& v = record.bytes();
-        auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), v.begin(), v.end());
-        if (it == bytes.end()) return bytes.size();
-        return static_cast<size_t>(it - bytes.begin());
+        return findBytes(bytes, from, v.data(), v.size());
     };
     auto mask = [&](const zorvan::Serializer& record, size_t tail = 0) {
         const size_t pos = find(record), n = record.bytes().size();
