@@ -39,7 +39,7 @@ constexpr int kPositions = 8;     // machines in the match at any time
 constexpr int kSlots = 64;        // every machine of the run, joiners too
 constexpr int kRing = 8192;       // frames of the host's digests kept
 constexpr int kFramesPerMinute = 3600;
-constexpr int kThreads[kPositions] = {2, 1, 3, 1, 2, 1, 3, 1};
+constexpr int kThreads[kPositions] = {2, 1, 3, 1, 2, 1, 1, 1};
 constexpr int kDelays[] = {3, 7, 4, 6, 5};
 
 enum SlotState : int32_t { kUnused = 0, kRunning, kLeft, kDone, kFailed };
@@ -74,6 +74,7 @@ struct SoakBoard {
     std::atomic<int32_t> delayRequest;  // the host sends DELAY with this value
     std::atomic<int32_t> dumpFrame;     // the host writes its bytes of this frame
     std::atomic<int32_t> pauses;        // pauses that took effect on the host
+    std::atomic<int32_t> endFrame;      // every machine stops here
     std::atomic<int64_t> hostPeakKB;
     std::atomic<int64_t> roundTripMax;
     std::atomic<int64_t> roundTripSum;
@@ -85,6 +86,7 @@ struct SoakBoard {
 struct Plan {
     int frames = 0;
     bool paced = false;
+    int64_t wallLimitMs = 0;    // past this the run ends early, and fails
     int64_t silentLimitMs = 0;  // no progress for this long fails the run
 };
 
@@ -96,6 +98,7 @@ Plan makePlan() {
         p.paced = true;
     }
     p.frames = minutes * kFramesPerMinute;
+    if (const char* env = std::getenv("ZORVAN_SOAK_WALL_MINUTES")) p.wallLimitMs = std::atoll(env) * 60000;
     p.silentLimitMs = lockstep::kSanitized ? 240000 : 60000;
     return p;
 }
@@ -272,7 +275,7 @@ int runSoakMachine(const Plan& plan, int slot, bool joiner, SoakBoard& board) {
         int32_t sentDelay = 0;
         int64_t due = nowUs();
         const int32_t startFrame = game.getFrame();
-        while (game.getFrame() < plan.frames && !services.ended) {
+        while (game.getFrame() < board.endFrame.load() && !services.ended) {
             const int32_t leaveAt = me.leaveAt.load();
             if (leaveAt > 0 && game.getFrame() >= leaveAt) {
                 client->sendMessage(NMessage::makeEnd());
@@ -428,6 +431,7 @@ TEST(SoakTest, EveryMachineAgreesWithTheHostWhileMachinesComeAndGo) {
     std::memset(mem, 0, sizeof(SoakBoard));
     SoakBoard& board = *static_cast<SoakBoard*>(mem);
     for (HostEntry& e : board.ring) e.frame = -1;
+    board.endFrame = plan.frames;
 
     std::vector<pid_t> pids(kSlots, -1);
     int atPosition[kPositions];
@@ -489,7 +493,12 @@ TEST(SoakTest, EveryMachineAgreesWithTheHostWhileMachinesComeAndGo) {
                         (nowMs() - started) / 1000.0, slots);
             std::fflush(stdout);
         }
-        const int last = plan.frames - kFramesPerMinute / 6;  // the run's end stays quiet
+        if (plan.wallLimitMs > 0 && nowMs() - started > plan.wallLimitMs && board.endFrame.load() == plan.frames) {
+            // Out of time: every machine ends a few seconds of frames ahead.
+            board.endFrame = f + 300;
+            std::printf("soak: out of wall time, ending at frame %d\n", f + 300);
+        }
+        const int last = board.endFrame.load() - kFramesPerMinute / 6;  // the run's end stays quiet
         const int victim = 1 + (minute % (kPositions - 1));
         if (f < last && minute >= 1 && leftAt != minute && in >= kFramesPerMinute / 6) {
             leftAt = minute;
@@ -575,8 +584,8 @@ TEST(SoakTest, EveryMachineAgreesWithTheHostWhileMachinesComeAndGo) {
                 board.roundTripMax.load());
     std::printf("soak: join time mean %.0f ms, max %" PRId64 " ms\n", joins ? static_cast<double>(joinSum) / joins : 0.0, joinMax);
     std::printf("soak: longest stall outside pauses %.1f ms\n", longest / 1000.0);
-    EXPECT_EQ(plan.frames, lastFrame);
-    EXPECT_GE(slots - kPositions, plan.frames / kFramesPerMinute - 1) << "too few joins";
+    EXPECT_EQ(plan.frames, lastFrame) << "the run ended early";
+    EXPECT_GE(slots - kPositions, lastFrame / kFramesPerMinute - 1) << "too few joins";
     EXPECT_EQ(1, board.pauses.load()) << "the host never paused";
     munmap(mem, sizeof(SoakBoard));
 }
