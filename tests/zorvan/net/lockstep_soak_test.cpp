@@ -6,7 +6,9 @@
 //
 // The normal run plays a few minutes as fast as lockstep allows. The long
 // form paces the host at 60 frames per second, like the game:
-//     ZORVAN_SOAK_MINUTES=16 test_zorvan_net_lockstep_soak_test
+//     ZORVAN_SOAK_MINUTES=15 test_zorvan_net_lockstep_soak_test
+// ZORVAN_SOAK_WALL_MINUTES=<m> ends it at a common frame after m minutes of
+// wall time, with its figures, as a failure.
 // ZORVAN_SOAK_DUMP_DIR=<dir> writes the compared bytes of a differing frame
 // of both machines there.
 #include <gtest/gtest.h>
