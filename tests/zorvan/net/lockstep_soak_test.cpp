@@ -237,7 +237,7 @@ int runSoakMachine(const Plan& plan, int slot, bool joiner, SoakBoard& board) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         Game& game = *services.game;
-        std::vector<Kept> kept(dump.empty() ? 0 : (host ? 32 : 4));
+        std::vector<Kept> kept(dump.empty() ? 0 : 64);
         lockstep::keepDigestedBytes() = !kept.empty();
         struct Pending {
             int32_t frame;
@@ -351,6 +351,7 @@ int runSoakMachine(const Plan& plan, int slot, bool joiner, SoakBoard& board) {
                 e.input = input;
                 e.frame.store(f, std::memory_order_release);
                 board.hostFrame = f;
+                if (f % 600 == 0) board.hostPeakKB = lockstep::peakKB();
                 if (f % 60 == 0) {
                     for (uint32_t i = 0; i < client->getSessionCount(); ++i) {
                         auto s = client->getSessionAt(i);
