@@ -21,7 +21,8 @@ endfunction()
 
 # Tests that start several game processes and give each a share of the
 # runner's CPUs themselves: they run on the runner's whole set, with more time.
-set(ZORVAN_MULTI_PROCESS_TESTS zorvan_net/lockstep_process_test zorvan_app/network_play_gl_test)
+set(ZORVAN_MULTI_PROCESS_TESTS zorvan_net/lockstep_process_test zorvan_net/lockstep_soak_test
+    zorvan_app/network_play_gl_test)
 
 # zorvan_tests(DIR LIB): one test program per *_test.cpp under tests/DIR.
 # A file named *_gl_test.cpp needs a display and gets the label "display".

@@ -7,6 +7,7 @@
 #include "ulk/streamio.h"
 #include "zorvan/actors/ActorServices.h"
 #include "zorvan/actors/Spawners.h"
+#include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/Globals.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IPlayer.h"
@@ -157,6 +158,9 @@ void Fraction::step() {
         if (destroyer) {
             raiseCharge(destroyer);
             if (ITeam* team = destroyer->getTeam()) team->addFractionKill(destroyer->getSessionID());
+            // A ship that died a frame ago goes at the end of this step,
+            // while this piece still sits in the next snapshot.
+            if (isReleasedThisStep(destroyer)) destroyer = nullptr;
         }
         return;
     }

@@ -15,6 +15,7 @@
 #include "zorvan/actors/Ribbon.h"
 #include "zorvan/actors/Spawners.h"
 #include "zorvan/actors/TurnMath.h"
+#include "zorvan/core/GameFunctions.h"
 #include "zorvan/core/IGame.h"
 #include "zorvan/core/IPlayer.h"
 #include "zorvan/core/Kind.h"
@@ -225,6 +226,10 @@ void LaserBit::onUpdate(UpdateMessage* message) {
     if (age == duration + 110 && laser) laser->released = true;
     if (owner && owner->isDead()) method->sendDestroyMessage(nullptr, this, 0);
     if (laser && laser->isDead()) method->sendDestroyMessage(nullptr, this, 0);
+    // One that died a frame ago goes at the end of this step, while this
+    // bit, dying now, still sits in the next snapshot.
+    if (isReleasedThisStep(owner)) owner = nullptr;
+    if (isReleasedThisStep(laser)) laser = nullptr;
 }
 
 void LaserBit::fire() {

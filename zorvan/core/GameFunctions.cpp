@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
 #include "ulk/MatrixSaver.h"
+#include "zorvan/core/Game.h"
 #include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IFraction.h"
 #include "zorvan/core/IGame.h"
@@ -19,6 +21,13 @@
 #include "zorvan/core/ThreadSpecificMethod.h"
 
 namespace zorvan {
+
+bool isReleasedThisStep(const GameObject* object) {
+    const Game* game = dynamic_cast<const Game*>(getCurrentGame());
+    if (!game || !object) return false;
+    const Game::ObjectList& released = game->getDiedLastFrame();
+    return std::find(released.begin(), released.end(), object) != released.end();
+}
 
 IPlayer* findNearestPlayer(const ulk::vector4& position, const ITeam* excludedTeam) {
     IGame* game = getCurrentGame();

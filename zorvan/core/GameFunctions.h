@@ -32,6 +32,10 @@ IPlayer* getLocalPlayer();
 Solid* getParentSolid(GameObject* object);
 ILayer* getParentLayer(GameObject* object);
 
+// True while the current match steps its objects and `object` died a frame
+// ago: it is released at the end of this step, before the next snapshot.
+bool isReleasedThisStep(const GameObject* object);
+
 // Pushes every object within the radius away from the centre, by strength
 // less distance / radius (nothing below 0). One exactly at the centre is
 // pushed along +x, the direction the box tests also favour there.

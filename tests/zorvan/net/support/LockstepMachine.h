@@ -4,6 +4,7 @@
 // also runs the input server. Every machine digests its match state after
 // each frame into memory shared with the test process, which compares them.
 // Header only: the programs that include it link the rules and actors.
+#include <malloc.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -37,6 +38,7 @@
 #include "zorvan/core/Game.h"
 #include "zorvan/core/GameFactory.h"
 #include "zorvan/core/IGame.h"
+#include "zorvan/core/LookRandom.h"
 #include "zorvan/core/ShellServices.h"
 #include "zorvan/core/TCache.h"
 #include "zorvan/net/BaseInputClient.h"
@@ -266,6 +268,16 @@ private:
 // counters and the pause flags are this machine's own), with every
 // session's consumed words and frames instead of the input client's queues
 // and round times.
+// The masked bytes the last digestState hashed after the input part.
+inline std::vector<char>& lastDigestedBytes() {
+    static std::vector<char> bytes;
+    return bytes;
+}
+inline bool& keepDigestedBytes() {
+    static bool keep = false;
+    return keep;
+}
+
 inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     // One buffer per process, reused: a frame's snapshot is written into it
     // and read back from it.
@@ -320,6 +332,7 @@ inline uint64_t digestState(zorvan::Game& game, uint64_t* inputPart = nullptr) {
     at += 4 + 8 + 3;
     std::vector<char>& bytes = in.bytes();
     lockstep::maskLookOnly(game, bytes, static_cast<size_t>(at));
+    if (keepDigestedBytes()) lastDigestedBytes().assign(bytes.begin() + at, bytes.end());
     h = fnv(h, bytes.data() + at, bytes.size() - static_cast<size_t>(at));
     return h | 1;
 }
@@ -336,6 +349,13 @@ inline int runMachine(const Scenario& sc, int index, Board& board) {
     auto overdue = [&] { return quiet(sc, board); };
     auto progress = [&] { board.progressMs = nowMs(); };
     try {
+        // Fresh heap bytes differ from machine to machine: a byte a
+        // snapshot takes from memory nothing wrote shows at once.
+        mallopt(M_PERTURB, 0x41 + index);
+        // Copies of the program on different machines seed their look-only
+        // generator from different clocks; forked in the same second, these
+        // would draw the same looks unless each skips its own count first.
+        for (int i = 0; i < 1 + 7 * index; ++i) zorvan::getRandomFloat();
         ulk::Scheduler scheduler(spec.threads);
         Services services("m" + std::to_string(index));
         services.counts = &board;
