@@ -51,7 +51,7 @@ Bolt::Bolt(ulk::bistream& in) : Base(in), fin(nullptr), roll(0) {
 
 void Bolt::reconstructLinkage() {
     Base::reconstructLinkage();
-    fin = ReconstructLinkage<BoxModel>();
+    fin = ReconstructPart<BoxModel>(this);
 }
 
 void Bolt::onUpdate(UpdateMessage* message) {

@@ -47,6 +47,12 @@ void relink(T* (&items)[N]) {
     for (T*& item : items) item = ReconstructLinkage<T>();
 }
 
+// Parts that hang from owner and die only with it.
+template <typename T, size_t N>
+void relinkParts(const GameObject* owner, T* (&items)[N]) {
+    for (T*& item : items) item = ReconstructPart<T>(owner);
+}
+
 template <typename T, size_t N>
 void groupAll(T* (&items)[N], uint32_t group) {
     for (T* item : items)
@@ -253,7 +259,7 @@ SmallGear::SmallGear(ulk::bistream& in) : IGear(in), teeth{} {
 
 void SmallGear::reconstructLinkage() {
     IGear::reconstructLinkage();
-    relink(teeth);
+    relinkParts(this, teeth);
 }
 
 void SmallGear::onUpdate(UpdateMessage* message) {

@@ -71,7 +71,7 @@ HatchBase::HatchBase(ulk::bistream& in) : Base(in), parts{}, animState(0), animF
 
 void HatchBase::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (BoxModel*& p : parts) p = ReconstructLinkage<BoxModel>();
+    for (BoxModel*& p : parts) p = ReconstructPart<BoxModel>(this);
 }
 
 void HatchBase::checkBound() {

@@ -94,8 +94,8 @@ LargeCarrier::LargeCarrier(ulk::bistream& in) : Base(in), hatches{}, parts{}, bu
 
 void LargeCarrier::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (LargeHatch*& h : hatches) h = ReconstructLinkage<LargeHatch>();
-    for (BoxModel*& p : parts) p = ReconstructLinkage<BoxModel>();
+    for (LargeHatch*& h : hatches) h = ReconstructPart<LargeHatch>(this, true);
+    for (BoxModel*& p : parts) p = ReconstructPart<BoxModel>(this);
 }
 
 void LargeCarrier::onUpdate(UpdateMessage* message) {

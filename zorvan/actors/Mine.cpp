@@ -57,7 +57,7 @@ MineBase::MineBase(ulk::bistream& in) : Base(in), parts{}, frame(0) {
 
 void MineBase::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (BoxModel*& part : parts) part = ReconstructLinkage<BoxModel>();
+    for (BoxModel*& part : parts) part = ReconstructPart<BoxModel>(this, true);
 }
 
 void MineBase::onUpdate(UpdateMessage* message) {

@@ -127,6 +127,38 @@ void checkDiedObjects(const std::vector<GameObject*>& objects, const std::vector
     }
 }
 
+// An owner follows its parts until they are released with it. One that
+// hangs from another object goes with that one; one claimed twice goes with
+// one owner while the other holds it; one that is dead while its owner lives
+// goes at the next step or the one after, which an owner that never checks
+// its parts for death does not see coming. A live part hangs from its owner
+// or from another part of the same owner (a part leaves its parent only by
+// dying with it).
+void checkPartClaims() {
+    std::vector<PartClaim>& claims = getPartClaims();
+    std::sort(claims.begin(), claims.end(),
+              [](const PartClaim& x, const PartClaim& y) { return x.part->getId() < y.part->getId(); });
+    auto twice = std::adjacent_find(claims.begin(), claims.end(),
+                                    [](const PartClaim& x, const PartClaim& y) { return x.part == y.part; });
+    if (twice != claims.end()) rejectId("part", twice->part->getId(), "is claimed twice");
+    auto claimOf = [&claims](const GameObject* o) -> const PartClaim* {
+        auto it = std::lower_bound(claims.begin(), claims.end(), o,
+                                   [](const PartClaim& c, const GameObject* v) { return c.part->getId() < v->getId(); });
+        return it != claims.end() && it->part == o ? &*it : nullptr;
+    };
+    for (const PartClaim& c : claims) {
+        if (c.part->isDead()) {
+            if (!c.dropsDead && !c.owner->isDead()) rejectId("part", c.part->getId(), "is dead while its owner lives");
+            continue;
+        }
+        const GameObject* parent = c.part->getParent();
+        const PartClaim* via = parent ? claimOf(parent) : nullptr;
+        if (parent != c.owner && !(via && via->owner == c.owner))
+            rejectId("part", c.part->getId(), "does not hang from its owner");
+    }
+    claims.clear();
+}
+
 // Parent links that come back on themselves would make every walk up the
 // chain endless: such a state is refused whole.
 void checkParentChains(const std::vector<GameObject*>& objects, const std::vector<GameObject*>& died) {
@@ -313,6 +345,7 @@ void Game::readState(ulk::bistream& in, const IInputClient& client) {
     for (GameObject* o : diedLastFrame_) o->reconstructLinkage();
     checkParentChains(objects_, diedLastFrame_);
     checkDiedObjects(objects_, diedLastFrame_);
+    checkPartClaims();
     checkGridCells(grid_);
 
     IShellServices* shell = getShellServices();  // 19

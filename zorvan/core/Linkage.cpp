@@ -9,7 +9,15 @@ std::deque<uint32_t>& getLinkageQueue() {
     return queue;
 }
 
-void clearLinkageQueue() { getLinkageQueue().clear(); }
+std::vector<PartClaim>& getPartClaims() {
+    static std::vector<PartClaim> claims;
+    return claims;
+}
+
+void clearLinkageQueue() {
+    getLinkageQueue().clear();
+    getPartClaims().clear();
+}
 
 void pushLinkageId(uint32_t id) { getLinkageQueue().push_back(id); }
 

@@ -53,6 +53,30 @@ T* ReconstructLinkage() {
 template <>
 GameObject* ReconstructLinkage<GameObject>();
 
+// A part an owner carries and will follow until it is released with it:
+// the owner, the part, and whether the owner lets go of a part it sees dead
+// before the match releases it (otherwise a dead part needs a dead owner).
+struct PartClaim {
+    const GameObject* owner;
+    const GameObject* part;
+    bool dropsDead;
+};
+// Claims made by the relink pass of the read under way; the state reader
+// checks them once every parent link is resolved (checkPartClaims in the
+// game state) and clears them with the linkage queue.
+std::vector<PartClaim>& getPartClaims();
+
+// ReconstructLinkage<T>() for a part of owner: besides the id and type, a
+// live part must hang from owner (directly or through its other parts), no
+// other owner may claim it, and a dead one needs a dead owner unless
+// dropsDead. Checked once the relink is done.
+template <typename T>
+T* ReconstructPart(const GameObject* owner, bool dropsDead = false) {
+    T* part = ReconstructLinkage<T>();
+    if (part) getPartClaims().push_back(PartClaim{owner, part, dropsDead});
+    return part;
+}
+
 // Pops one id and gives the object with it, or null (id 0 or no such
 // object); never raises beyond an empty queue.
 GameObject* lookupLinkageObject();
