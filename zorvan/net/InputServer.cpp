@@ -461,7 +461,14 @@ void InputServer::run() {
         std::vector<Admission*> fromAddress;
         for (const auto& a : admissions_)
             if (a->getAddress() == address && !a->isEvicted() && !a->isDone()) fromAddress.push_back(a.get());
-        bool room = admissions_.size() < kMaxAdmissions;
+        // Evicted newcomers are shut already but hold their place until
+        // their thread ends; under load a flood of them would crowd out
+        // every other address, so only the live ones count (with a ceiling
+        // on the lingering ones).
+        const size_t live = static_cast<size_t>(
+            std::count_if(admissions_.begin(), admissions_.end(),
+                          [](const std::shared_ptr<Admission>& a) { return !a->isEvicted() && !a->isDone(); }));
+        bool room = live < kMaxAdmissions && admissions_.size() < 4 * kMaxAdmissions;
         if (room && fromAddress.size() >= kMaxAdmissionsPerAddress) {
             auto silent = std::find_if(fromAddress.begin(), fromAddress.end(), [](Admission* a) { return a->isSilent(); });
             if (silent == fromAddress.end())

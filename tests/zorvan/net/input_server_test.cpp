@@ -523,7 +523,9 @@ TEST_F(InputServerTest, OneAddressCannotHoldEveryAdmission) {
         held.push_back(nettest::socketFrom("127.0.0.2", port));
         ASSERT_GE(held.back(), 0);
     }
-    EXPECT_FALSE(closedByServer(held[3], 50));
+    // Only the oldest go: the newest stays (the probe just answered may
+    // still count when the next held one arrives, which evicts one more).
+    EXPECT_FALSE(closedByServer(held.back(), 50));
     // Newcomers that have all begun their handshake keep their places: one
     // more from the address is closed unread.
     std::vector<std::unique_ptr<RawPeer>> slow;
