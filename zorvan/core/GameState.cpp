@@ -132,8 +132,8 @@ void checkDiedObjects(const std::vector<GameObject*>& objects, const std::vector
 // one owner while the other holds it; one that is dead while its owner lives
 // goes at the next step or the one after, which an owner that never checks
 // its parts for death does not see coming. A live part hangs from its owner
-// or from another part of the same owner (a part leaves its parent only by
-// dying with it).
+// or from another part of the same owner, or from a live holder that does
+// (a part leaves its parent only by dying with it).
 void checkPartClaims() {
     std::vector<PartClaim>& claims = getPartClaims();
     std::sort(claims.begin(), claims.end(),
@@ -151,10 +151,17 @@ void checkPartClaims() {
             if (!c.dropsDead && !c.owner->isDead()) rejectId("part", c.part->getId(), "is dead while its owner lives");
             continue;
         }
+        if (c.loose && !c.part->getParent()) continue;
+        // Up the chain to the owner, through its other parts or live
+        // holders of its own (a layer it turns its parts on).
         const GameObject* parent = c.part->getParent();
-        const PartClaim* via = parent ? claimOf(parent) : nullptr;
-        if (parent != c.owner && !(via && via->owner == c.owner))
-            rejectId("part", c.part->getId(), "does not hang from its owner");
+        while (parent && parent != c.owner) {
+            const PartClaim* via = claimOf(parent);
+            if (via && via->owner == c.owner) parent = c.owner;
+            else if (via || parent->isDead()) break;
+            else parent = parent->getParent();
+        }
+        if (parent != c.owner) rejectId("part", c.part->getId(), "does not hang from its owner");
     }
     claims.clear();
 }
