@@ -132,8 +132,8 @@ void checkDiedObjects(const std::vector<GameObject*>& objects, const std::vector
 // one owner while the other holds it; one that is dead while its owner lives
 // goes at the next step or the one after, which an owner that never checks
 // its parts for death does not see coming. A live part hangs from its owner
-// or from another part of the same owner, or from a live holder that does
-// (a part leaves its parent only by dying with it).
+// or from another part of the same owner (a part leaves its parent only by
+// dying with it).
 void checkPartClaims() {
     std::vector<PartClaim>& claims = getPartClaims();
     std::sort(claims.begin(), claims.end(),
@@ -152,14 +152,19 @@ void checkPartClaims() {
             continue;
         }
         if (c.loose && !c.part->getParent()) continue;
-        // Up the chain to the owner, through its other parts or live
-        // holders of its own (a layer it turns its parts on).
+        // Up the chain to the owner, through one of its other parts or, for
+        // an owner that lets go of dead parts, live holders no owner claims
+        // (a layer it turns its parts on): a part dying with such a holder
+        // is seen dead before it goes.
         const GameObject* parent = c.part->getParent();
         while (parent && parent != c.owner) {
             const PartClaim* via = claimOf(parent);
-            if (via && via->owner == c.owner) parent = c.owner;
-            else if (via || parent->isDead()) break;
-            else parent = parent->getParent();
+            if (via && via->owner == c.owner)
+                parent = c.owner;
+            else if (via || !c.dropsDead || parent->isDead())
+                break;
+            else
+                parent = parent->getParent();
         }
         if (parent != c.owner) rejectId("part", c.part->getId(), "does not hang from its owner");
     }

@@ -160,6 +160,14 @@ TEST_F(HatchSnapshot, AHatchHoldingAPartThatGoesFirstIsRefusedWhole) {
              t.killNow(t.b);
          },
          "does not hang from its owner"},
+        {"a box hanging from another hatch that hangs from it",
+         [](HatchSnapshot& t) {
+             BoxModel* box = new BoxModel();
+             box->setParent(t.b);
+             t.b->setParent(t.a);
+             t.a->parts[0] = box;
+         },
+         "does not hang from its owner"},
         {"a part already dead", [](HatchSnapshot& t) { t.killNow(t.a->parts[3]); }, "dead while its owner lives"},
     };
     for (const Case& c : cases) {
