@@ -91,8 +91,8 @@ Egg::Egg(ulk::bistream& in) : Base(in), halves{nullptr, nullptr}, plates{}, fram
 
 void Egg::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (ChildLayer*& h : halves) h = ReconstructLinkage<ChildLayer>();
-    for (Parts*& p : plates) p = ReconstructLinkage<Parts>();
+    for (ChildLayer*& h : halves) h = ReconstructPart<ChildLayer>(this);
+    for (Parts*& p : plates) p = ReconstructPart<Parts>(this, true);
 }
 
 void Egg::draw() {

@@ -86,7 +86,7 @@ Fighter::Fighter(ulk::bistream& in) : Base(in), wings{nullptr, nullptr}, frame(0
 
 void Fighter::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (Parts*& w : wings) w = ReconstructLinkage<Parts>();
+    for (Parts*& w : wings) w = ReconstructPart<Parts>(this, true);
 }
 
 void Fighter::draw() {

@@ -49,11 +49,11 @@ FloatingTurret::FloatingTurret(ulk::bistream& in)
 
 void FloatingTurret::reconstructLinkage() {
     Base::reconstructLinkage();
-    fort = ReconstructLinkage<ArmorShip::Fort>();
-    rotor = ReconstructLinkage<ChildRotLayer>();
-    head = ReconstructLinkage<HeadParts>();
-    for (ArmorShip::Parts*& p : sidePlates) p = ReconstructLinkage<ArmorShip::Parts>();
-    for (ArmorShip::Parts*& p : plates) p = ReconstructLinkage<ArmorShip::Parts>();
+    fort = ReconstructPart<ArmorShip::Fort>(this, true);
+    rotor = ReconstructPart<ChildRotLayer>(this, true);
+    head = ReconstructPart<HeadParts>(this, true);
+    for (ArmorShip::Parts*& p : sidePlates) p = ReconstructPart<ArmorShip::Parts>(this, true);
+    for (ArmorShip::Parts*& p : plates) p = ReconstructPart<ArmorShip::Parts>(this, true);
 }
 
 void FloatingTurret::onUpdate(UpdateMessage* message) {

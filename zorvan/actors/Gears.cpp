@@ -42,11 +42,6 @@ void gearMaterial() {
 
 void damp(IGear& gear, float k) { gear.setRotateSpeed(gear.rotSpeed * k); }
 
-template <typename T, size_t N>
-void relink(T* (&items)[N]) {
-    for (T*& item : items) item = ReconstructLinkage<T>();
-}
-
 // Parts that hang from owner and die only with it.
 template <typename T, size_t N>
 void relinkParts(const GameObject* owner, T* (&items)[N]) {
@@ -285,7 +280,7 @@ LargeGear::LargeGear(ulk::bistream& in) : IGear(in), teeth{} {
 
 void LargeGear::reconstructLinkage() {
     IGear::reconstructLinkage();
-    relink(teeth);
+    relinkParts(this, teeth);
 }
 
 void LargeGear::onUpdate(UpdateMessage* message) {
@@ -312,8 +307,8 @@ LaserGear::LaserGear(ulk::bistream& in) : IGear(in), teeth{}, amps{} {
 
 void LaserGear::reconstructLinkage() {
     IGear::reconstructLinkage();
-    relink(teeth);
-    relink(amps);
+    relinkParts(this, teeth);
+    relinkParts(this, amps);
 }
 
 void LaserGear::onUpdate(UpdateMessage* message) {

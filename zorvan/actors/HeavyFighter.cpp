@@ -115,8 +115,8 @@ HeavyFighter::HeavyFighter(ulk::bistream& in)
 
 void HeavyFighter::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (Parts*& p : parts) p = ReconstructLinkage<Parts>();
-    for (Arm*& a : arms) a = ReconstructLinkage<Arm>();
+    for (Parts*& p : parts) p = ReconstructPart<Parts>(this, true);
+    for (Arm*& a : arms) a = ReconstructPart<Arm>(this, true);
 }
 
 void HeavyFighter::onUpdate(UpdateMessage* message) {

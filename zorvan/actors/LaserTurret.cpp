@@ -70,8 +70,8 @@ LaserTurret::LaserTurret(ulk::bistream& in)
 
 void LaserTurret::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (ChildLayer*& h : halves) h = ReconstructLinkage<ChildLayer>();
-    for (Parts*& p : parts) p = ReconstructLinkage<Parts>();
+    for (ChildLayer*& h : halves) h = ReconstructPart<ChildLayer>(this);
+    for (Parts*& p : parts) p = ReconstructPart<Parts>(this, true);
 }
 
 void LaserTurret::draw() {

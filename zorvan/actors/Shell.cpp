@@ -94,8 +94,8 @@ Shell::Shell(ulk::bistream& in) : Base(in), halves{nullptr, nullptr}, fronts{nul
 
 void Shell::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (Parts*& h : halves) h = ReconstructLinkage<Parts>();
-    for (Front*& f : fronts) f = ReconstructLinkage<Front>();
+    for (Parts*& h : halves) h = ReconstructPart<Parts>(this, true);
+    for (Front*& f : fronts) f = ReconstructPart<Front>(this, true);
 }
 
 void Shell::draw() {

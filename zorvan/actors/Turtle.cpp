@@ -64,9 +64,9 @@ Turtle::Turtle(ulk::bistream& in)
 
 void Turtle::reconstructLinkage() {
     Base::reconstructLinkage();
-    core = ReconstructLinkage<ArmorShip::Core>();
-    for (ArmorShip::Parts*& p : plates) p = ReconstructLinkage<ArmorShip::Parts>();
-    for (ArmorShip::Fort*& f : forts) f = ReconstructLinkage<ArmorShip::Fort>();
+    core = ReconstructPart<ArmorShip::Core>(this, true);
+    for (ArmorShip::Parts*& p : plates) p = ReconstructPart<ArmorShip::Parts>(this, true);
+    for (ArmorShip::Fort*& f : forts) f = ReconstructPart<ArmorShip::Fort>(this, true);
 }
 
 void Turtle::draw() {

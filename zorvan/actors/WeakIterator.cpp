@@ -142,9 +142,9 @@ WeakIterator::WeakIterator(ulk::bistream& in) : Base(in), outer(nullptr), inner(
 
 void WeakIterator::reconstructLinkage() {
     Base::reconstructLinkage();
-    outer = ReconstructLinkage<RotLayer>();
-    inner = ReconstructLinkage<ChildRotLayer>();
-    for (Guard*& g : guards) g = ReconstructLinkage<Guard>();
+    outer = ReconstructLoosePart<RotLayer>(this);
+    inner = ReconstructPart<ChildRotLayer>(this);
+    for (Guard*& g : guards) g = ReconstructPart<Guard>(this, true);
 }
 
 void WeakIterator::draw() {

@@ -113,7 +113,7 @@ Zab::Zab(ulk::bistream& in)
 
 void Zab::reconstructLinkage() {
     Base::reconstructLinkage();
-    for (Parts*& p : parts) p = ReconstructLinkage<Parts>();
+    for (Parts*& p : parts) p = ReconstructPart<Parts>(this, true);
     pusher = ReconstructLinkage<IPlayer>();
 }
 

@@ -151,10 +151,22 @@ void checkPartClaims() {
             if (!c.dropsDead && !c.owner->isDead()) rejectId("part", c.part->getId(), "is dead while its owner lives");
             continue;
         }
+        if (c.loose && !c.part->getParent()) continue;
+        // Up the chain to the owner, through one of its other parts or, for
+        // an owner that lets go of dead parts, live holders no owner claims
+        // (a layer it turns its parts on): a part dying with such a holder
+        // is seen dead before it goes.
         const GameObject* parent = c.part->getParent();
-        const PartClaim* via = parent ? claimOf(parent) : nullptr;
-        if (parent != c.owner && !(via && via->owner == c.owner))
-            rejectId("part", c.part->getId(), "does not hang from its owner");
+        while (parent && parent != c.owner) {
+            const PartClaim* via = claimOf(parent);
+            if (via && via->owner == c.owner)
+                parent = c.owner;
+            else if (via || !c.dropsDead || parent->isDead())
+                break;
+            else
+                parent = parent->getParent();
+        }
+        if (parent != c.owner) rejectId("part", c.part->getId(), "does not hang from its owner");
     }
     claims.clear();
 }

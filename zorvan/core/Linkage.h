@@ -60,6 +60,7 @@ struct PartClaim {
     const GameObject* owner;
     const GameObject* part;
     bool dropsDead;
+    bool loose;  // stands on its own while it lives: hangs from nothing
 };
 // Claims made by the relink pass of the read under way; the state reader
 // checks them once every parent link is resolved (checkPartClaims in the
@@ -73,7 +74,16 @@ std::vector<PartClaim>& getPartClaims();
 template <typename T>
 T* ReconstructPart(const GameObject* owner, bool dropsDead = false) {
     T* part = ReconstructLinkage<T>();
-    if (part) getPartClaims().push_back(PartClaim{owner, part, dropsDead});
+    if (part) getPartClaims().push_back(PartClaim{owner, part, dropsDead, false});
+    return part;
+}
+
+// ReconstructPart<T>(owner) for a part that the owner keeps beside itself
+// rather than below: a live one hangs from nothing (or from the owner).
+template <typename T>
+T* ReconstructLoosePart(const GameObject* owner, bool dropsDead = false) {
+    T* part = ReconstructLinkage<T>();
+    if (part) getPartClaims().push_back(PartClaim{owner, part, dropsDead, true});
     return part;
 }
 

@@ -274,11 +274,11 @@ Fortress::Fortress(ulk::bistream& in)
 
 void Fortress::reconstructLinkage() {
     Base::reconstructLinkage();
-    core = ReconstructLinkage<Core>();
-    for (SmallGear*& g : gears) g = ReconstructLinkage<SmallGear>();
-    for (Parts*& g : gates) g = ReconstructLinkage<Parts>();
-    for (Parts*& a : armour) a = ReconstructLinkage<Parts>();
-    for (ArmorShip::Fort*& f : forts) f = ReconstructLinkage<ArmorShip::Fort>();
+    core = ReconstructPart<Core>(this, true);
+    for (SmallGear*& g : gears) g = ReconstructPart<SmallGear>(this, true);
+    for (Parts*& g : gates) g = ReconstructPart<Parts>(this, true);
+    for (Parts*& a : armour) a = ReconstructPart<Parts>(this, true);
+    for (ArmorShip::Fort*& f : forts) f = ReconstructPart<ArmorShip::Fort>(this, true);
 }
 
 void Fortress::setTeam(ITeam* t) {
