@@ -210,6 +210,10 @@ GameObject* Game::getObject(uint32_t id) {
     return findById(diedLastFrame_, id);
 }
 
+bool Game::isReleasedAtStepEnd(const GameObject* object) const {
+    return object && findById(diedLastFrame_, object->getId()) == object;
+}
+
 void Game::getObjectsInBox(ObjectList& result, const ulk::Box& box) {
     result.clear();
     grid_.queryBox(box, result);

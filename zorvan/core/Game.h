@@ -135,6 +135,8 @@ public:
     void setMinSpread(uint32_t objects) { minSpread_ = objects; }
     const ObjectList& getDiedThisFrame() const { return diedThisFrame_; }
     const ObjectList& getDiedLastFrame() const { return diedLastFrame_; }
+    // Whether `object` is among those released at the end of this step.
+    bool isReleasedAtStepEnd(const GameObject* object) const;
     const ObjectList& getNewObjects() const { return newObjects_; }
     const ObjectList& getNewFractions() const { return newFractions_; }
     const std::vector<Solid*>& getSolids() const { return solids_; }

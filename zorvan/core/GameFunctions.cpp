@@ -24,9 +24,7 @@ namespace zorvan {
 
 bool isReleasedThisStep(const GameObject* object) {
     const Game* game = dynamic_cast<const Game*>(getCurrentGame());
-    if (!game || !object) return false;
-    const Game::ObjectList& released = game->getDiedLastFrame();
-    return std::find(released.begin(), released.end(), object) != released.end();
+    return game && game->isReleasedAtStepEnd(object);
 }
 
 IPlayer* findNearestPlayer(const ulk::vector4& position, const ITeam* excludedTeam) {
